@@ -48,7 +48,7 @@ bool removeFileHere(PairReceive& p, const std::string& path) {
 }
 
 bool moveAside(PairReceive& p, const std::string& path) {
-    const auto now = std::chrono::system_clock::now();
+    const auto now = p.ctx.now();
     const std::string_view computer = p.own == Side::Home ? "домашний" : "рабочий";
     const bool folder = platform::pathKindNoFollow(path) == platform::PathKind::Folder;
     if (!pairFolderStillThere(p))

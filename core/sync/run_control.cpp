@@ -175,7 +175,7 @@ HalfResult RunHalf(SyncContext& ctx, const TProfilLine& task, Direction directio
     RunLog log;
     if (saveLog) log.AddLogText(startLineText(std::chrono::system_clock::now()), color::kMaroon);
     RunEchoHost echoHost(frontEnd, saveLog ? &log : nullptr);
-    SyncContext run{ctx.ProgramPath, ctx.ListExcept, echoHost, ctx.FileCopier, ctx.PathTask, ctx.plan};
+    SyncContext run{ctx.ProgramPath, ctx.ListExcept, echoHost, ctx.FileCopier, ctx.PathTask, ctx.plan, ctx.now};
     HalfResult result;
     std::int64_t failures = 0;
     try {

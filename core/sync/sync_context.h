@@ -5,6 +5,7 @@
 #include "scan/exclusions.h"
 #include "base/run_host.h"
 
+#include <chrono>
 #include <string>
 
 namespace tarvela {
@@ -21,6 +22,9 @@ struct SyncContext {
     // Set for a dry run: the halves decide and say everything as a real run does, tally it here and
     // change nothing anywhere (sync/run_plan.h).
     RunPlan* plan = nullptr;
+    // The wall clock, as conflict copies are named by it. Tests that replay a history set one that
+    // gives the same names on every run.
+    std::chrono::system_clock::time_point (*now)() = &std::chrono::system_clock::now;
 };
 
 } // namespace tarvela

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -43,6 +44,15 @@ namespace tarvela {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The wall clock the halves name conflict copies by: a second later at every look, from the same
+// start in every history, so that a history names its copies alike however fast the machine runs
+// it (and the steps at which it stops a half fall on the same work).
+std::int64_t modelWallSeconds = 0;
+std::chrono::system_clock::time_point modelWallClock() {
+    ++modelWallSeconds;
+    return std::chrono::system_clock::time_point(std::chrono::seconds(modelWallSeconds));
+}
 
 // One computer's folder: file contents and folders by relative name.
 struct Tree {
@@ -87,6 +97,8 @@ struct Interruption {
 class SyncModel : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
+        modelWallSeconds = 1780000000;
+        ctx.now = &modelWallClock;
         test::makeFolders(root[0]);
         test::makeFolders(root[1]);
         ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
