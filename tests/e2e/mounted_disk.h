@@ -101,7 +101,9 @@ public:
 private:
     explicit MountedMedium(std::string medium) : medium_(std::move(medium)) {}
     bool mountExfat() const {
-        return mountShell("mount.exfat-fuse -o nonempty" + (options_.empty() ? "" : "," + options_) + " '" + loop_ +
+        // noatime: a read that updates the access time can make this FUSE driver write a stale
+        // node back over a file replaced through another letter-case spelling of its folder.
+        return mountShell("mount.exfat-fuse -o nonempty,noatime" + (options_.empty() ? "" : "," + options_) + " '" + loop_ +
                           "' '" + medium_ + "'");
     }
     std::string medium_;

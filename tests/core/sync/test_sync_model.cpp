@@ -151,7 +151,12 @@ protected:
         while (!loopDevice.empty() && loopDevice.back() == '\n')
             loopDevice.pop_back();
         // No lookup cached by the kernel: each one asks the driver, so runs do not depend on timing.
-        exfatMounted = shell("mount.exfat-fuse -o entry_timeout=0,negative_timeout=0,attr_timeout=0 '" + loopDevice +
+        // No access times: this FUSE driver can keep a stale node for a file that was moved, read
+        // and then replaced through another letter-case spelling of its folder, and a later read
+        // that updates the access time writes the stale node's old size and clusters back over
+        // the live entry (an older version comes back). A read must not change a file; without
+        // access times it does not.
+        exfatMounted = shell("mount.exfat-fuse -o entry_timeout=0,negative_timeout=0,attr_timeout=0,noatime '" + loopDevice +
                              "' '" + root[1] + "'");
         foldsCase[1] = exfatMounted;
         return exfatMounted;
