@@ -150,16 +150,35 @@ protected:
         loopDevice = line;
         while (!loopDevice.empty() && loopDevice.back() == '\n')
             loopDevice.pop_back();
-        // No lookup cached by the kernel: each one asks the driver, so runs do not depend on timing.
-        // No access times: this FUSE driver can keep a stale node for a file that was moved, read
-        // and then replaced through another letter-case spelling of its folder, and a later read
-        // that updates the access time writes the stale node's old size and clusters back over
-        // the live entry (an older version comes back). A read must not change a file; without
-        // access times it does not.
-        exfatMounted = shell("mount.exfat-fuse -o entry_timeout=0,negative_timeout=0,attr_timeout=0,noatime '" + loopDevice +
-                             "' '" + root[1] + "'");
+        exfatMounted = mountHome();
         foldsCase[1] = exfatMounted;
         return exfatMounted;
+    }
+
+    // No lookup cached by the kernel: each one asks the driver, so runs do not depend on timing.
+    // No access times: see remountHome.
+    bool mountHome() {
+        return shell("mount.exfat-fuse -o entry_timeout=0,negative_timeout=0,attr_timeout=0,noatime '" + loopDevice +
+                     "' '" + root[1] + "'");
+    }
+
+    // Mounts the home image afresh, as a drive plugged in again. This FUSE driver can keep a stale
+    // node for a file that was moved, read and then replaced through another letter-case spelling
+    // of its folder; when that node is next written out (a read that updates its access time is
+    // enough) its old size and clusters go over the live entry and an older version comes back.
+    // The driver does this without this program (moving, reading and replacing a file by hand
+    // shows it), so each home half starts on a driver that has read the disk anew.
+    void remountHome() {
+        if (!exfatMounted)
+            return;
+        // An unmount of a block-device FUSE file system waits for the driver to write out.
+        for (int i = 0; i < 50 && !shell("umount '" + root[1] + "'"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Two drivers on one device would each write their own view: the old one must be gone.
+        for (int i = 0; i < 250 && shell("pgrep -f '[m]ount.exfat-fuse.* " + loopDevice + " '"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        exfatMounted = mountHome();
+        ASSERT_TRUE(exfatMounted) << "the home image did not mount again";
     }
 
     void unmountHome() {
@@ -187,6 +206,8 @@ protected:
     // ends at once at its kill point, leaving on disk whatever it had made so far.
     HalfResult runHalf(int computer, Direction d, Interruption how) {
         ++halvesRun;
+        if (computer == 1)
+            remountHome();
         enterTimeZoneOf(computer);
         const Role role = computer == 0 ? Role::Work : Role::Home;
         int steps = 0;
