@@ -23,7 +23,8 @@ constexpr std::size_t kMaxChangedBytes = std::size_t{4} << 20;
 
 } // namespace
 
-TableUpdate::TableUpdate(std::string path, KnownRecords known, std::int64_t knownCount) : path_(std::move(path)) {
+TableUpdate::TableUpdate(std::string path, KnownRecords known, std::int64_t knownCount, LocalCopy localCopy)
+    : path_(std::move(path)), mirror_(localCopy == LocalCopy::Keep ? path_ : std::string()), oldPath_(path_) {
     if (platform::pathKindNoFollow(path_) == platform::PathKind::File &&
         readTableCheck(path_, oldCheck_) == TableCheckState::Read) {
         try {
@@ -33,6 +34,28 @@ TableUpdate::TableUpdate(std::string path, KnownRecords known, std::int64_t know
         }
         if (old_ && old_->size() != oldCheck_.records * static_cast<std::int64_t>(kRecord)) old_.reset();
     }
+    if (old_) {
+        if (mirror_.standsFor(oldCheck_.records)) {
+            const std::string& copy = mirror_.path();
+            mirrorIsOld_ = true;
+            // The table on the medium is only measured: its records are compared with the copy's.
+            if (!known) {
+                old_.reset();
+                try {
+                    old_.emplace(copy);
+                    oldPath_ = copy;
+                } catch (const FileError&) {
+                    mirrorIsOld_ = false;
+                    try {
+                        old_.emplace(path_);
+                    } catch (const FileError&) {
+                        old_.reset();
+                    }
+                }
+            }
+        }
+    }
+    if (!mirrorIsOld_) startMirrorCopy();
     if (!old_) {
         whole_.emplace(path_);
         return;
@@ -71,8 +94,53 @@ ConstBytes TableUpdate::previous() {
     return ConstBytes(oldChunk_).subspan(static_cast<std::size_t>(count_ - oldChunkStart_) * kRecord, kRecord);
 }
 
+bool TableUpdate::startMirrorCopy() {
+    if (!mirror_.available()) return false;
+    try {
+        platform::createFolders(mirror_.path().substr(0, mirror_.path().rfind('/')));
+        mirrorOut_.emplace(mirror_.path());
+    } catch (const FileError&) {
+        mirrorOut_.reset(); // the copy is a convenience: the table is written without it
+    }
+    return mirrorOut_.has_value();
+}
+
+void TableUpdate::writeToMirrorCopy(const unsigned char* record) {
+    if (!mirrorOut_) return;
+    try {
+        mirrorOut_->write(record, kRecord);
+    } catch (const FileError&) {
+        mirrorOut_.reset();
+    }
+}
+
+// Once the table and its check file are written: the copy made to stand for the table again.
+void TableUpdate::finishMirror(bool tableChanged) {
+    bool copyWritten = false;
+    try {
+        if (mirrorOut_) {
+            mirrorOut_->commit();
+            copyWritten = true;
+        } else if (mirrorIsOld_ && tableChanged) {
+            platform::FilePatch patch(mirror_.path());
+            patch.resize(count_ * static_cast<std::int64_t>(kRecord));
+            for (std::size_t i = 0; i < changedAt_.size(); ++i)
+                patch.writeAt(changedAt_[i] * static_cast<std::int64_t>(kRecord), changedBytes_.data() + i * kRecord,
+                              kRecord);
+            patch.commit();
+            copyWritten = true;
+        }
+    } catch (const FileError&) {
+        mirror_.remove();
+        copyWritten = false;
+    }
+    mirrorOut_.reset();
+    if (copyWritten) mirror_.stamp();
+}
+
 void TableUpdate::append(ConstBytes record) {
     crc_ = crc32Update(crc_, record.data(), kRecord);
+    writeToMirrorCopy(record.data());
     if (whole_) {
         whole_->write(record.data(), kRecord);
         ++count_;
@@ -101,7 +169,10 @@ void TableUpdate::writeWhole() {
     old_.reset();
     oldChunk_.clear();
     std::optional<platform::FileReader> again;
-    if (count_ > static_cast<std::int64_t>(changedAt_.size()) && !known_) again.emplace(path_);
+    if (count_ > static_cast<std::int64_t>(changedAt_.size()) && !known_) again.emplace(oldPath_);
+    // A copy that stood for the old table is written whole too, from the records so far.
+    const bool copyAgain = mirrorIsOld_ && startMirrorCopy();
+    mirrorIsOld_ = false;
     // With known records, an unchanged record is the known one (whatever the file holds).
     std::vector<unsigned char> knownRecord(known_ ? kRecord : 0);
     std::vector<unsigned char> chunk;
@@ -133,6 +204,7 @@ void TableUpdate::writeWhole() {
         // An unchanged record that is no longer there to copy: the table changed under this run.
         if (bytes == nullptr) throw FileError(msg::kCannotReadFile, path_, 0);
         whole_->write(bytes, kRecord);
+        if (copyAgain) writeToMirrorCopy(bytes);
     }
     changedAt_ = {};
     changedBytes_ = {};
@@ -148,15 +220,23 @@ void TableUpdate::commit(std::vector<std::string> unreadableFolders, std::vector
     check.zone = thisComputersZone().text();
     check.masks = std::move(masks);
     if (!whole_ && !readRestOfOld()) writeWhole();
+    const bool tableChanges = whole_ || !changedAt_.empty() || count_ != oldCheck_.records;
+    // From the first change of the table until the copy is written again, the copy stands for
+    // nothing: a half stopped in between leaves it without its stamp.
+    if (tableChanges && !mirror_.unstamp()) {
+        mirrorIsOld_ = false;
+        mirrorOut_.reset();
+    }
     if (whole_) {
         whole_->commit();
         whole_.reset();
         written_ = Written::Whole;
         writeTableCheck(path_, check);
+        finishMirror(true);
         return;
     }
     old_.reset();
-    if (!changedAt_.empty() || count_ != oldCheck_.records) {
+    if (tableChanges) {
         platform::FilePatch patch(path_);
         if (count_ != oldCheck_.records) patch.resize(count_ * static_cast<std::int64_t>(kRecord));
         // Records that follow each other go in one write.
@@ -172,6 +252,7 @@ void TableUpdate::commit(std::vector<std::string> unreadableFolders, std::vector
         written_ = Written::InPlace;
     }
     if (!(check == oldCheck_)) writeTableCheck(path_, check);
+    finishMirror(tableChanges);
 }
 
 } // namespace tarvela

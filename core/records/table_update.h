@@ -9,11 +9,16 @@
 // - More differ than are worth keeping in memory, or the table on the medium is not one its check
 //   file vouches for (no check file, an older program's table, one cut short or changed): the
 //   table is written whole to a temporary file and renamed over the old one, as TableWriter does.
+//
+// The records are compared with this computer's own copy of the table (records/table_mirror.h)
+// where it has one that can stand for it, so that the table is not read back from the medium; the
+// copy is kept up to date with the table.
 
 #include "platform/atomic_file.h"
 #include "platform/file_reader.h"
 #include "records/byte_span.h"
 #include "records/table_check.h"
+#include "records/table_mirror.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +37,13 @@ public:
     // for; otherwise the table is written whole from the records appended.
     using KnownRecords = std::function<void(std::int64_t index, unsigned char* out)>;
 
+    // Whether this computer keeps its copy of the table (records/table_mirror.h): not for a table
+    // that is only a scratch of a dry run.
+    enum class LocalCopy { Keep, None };
+
     // Throws FileError when a table to be written whole cannot be created.
-    explicit TableUpdate(std::string path, KnownRecords known = {}, std::int64_t knownCount = -1);
+    explicit TableUpdate(std::string path, KnownRecords known = {}, std::int64_t knownCount = -1,
+                         LocalCopy localCopy = LocalCopy::Keep);
 
     // The bytes of the record that the table on the medium holds where the next append() goes;
     // empty when there is none to compare with. Valid until the next call.
@@ -56,8 +66,13 @@ private:
     bool loadOldRecord(std::int64_t index);
     bool readRestOfOld();
     void writeWhole();
+    bool startMirrorCopy();
+    void writeToMirrorCopy(const unsigned char* record);
+    void finishMirror(bool tableChanged);
 
     std::string path_;
+    TableMirror mirror_;
+    std::string oldPath_; // where the old records are read: the table, or this computer's copy of it
     std::int64_t count_ = 0;
     std::uint32_t crc_ = 0;
     Written written_ = Written::Nothing;
@@ -76,6 +91,11 @@ private:
 
     // Writing the table whole.
     std::optional<platform::AtomicFileWriter> whole_;
+
+    // This computer's copy of the table: patched as the table is when it stood for the old table,
+    // else written whole beside it (every record appended).
+    bool mirrorIsOld_ = false;
+    std::optional<platform::AtomicFileWriter> mirrorOut_;
 };
 
 } // namespace tarvela

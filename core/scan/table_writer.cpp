@@ -64,9 +64,9 @@ std::string withSeparator(const std::string& folder) {
 
 TableBuilder::TableBuilder(const std::string& pathFolder, const std::string& nameFiles,
                            const ExclusionList& exclusions, RunHost& host, TableUpdate::KnownRecords known,
-                           std::int64_t knownCount)
+                           std::int64_t knownCount, TableUpdate::LocalCopy localCopy)
     : nameFiles_(nameFiles), exclusions_(exclusions), host_(host),
-      root_(withSeparator(pathFolder)), table_(nameFiles, std::move(known), knownCount) {}
+      root_(withSeparator(pathFolder)), table_(nameFiles, std::move(known), knownCount, localCopy) {}
 
 bool TableBuilder::rootFits() const { return fitsCp1251(root_); }
 
@@ -124,6 +124,11 @@ std::int64_t TableBuilder::commit() {
 
 namespace {
 
+// A scan that changes nothing (a dry run's, into a scratch table) keeps no local copy either.
+TableUpdate::LocalCopy localCopyOf(bool removeLeftovers) {
+    return removeLeftovers ? TableUpdate::LocalCopy::Keep : TableUpdate::LocalCopy::None;
+}
+
 std::int64_t scanInto(TableBuilder& builder, const std::string& pathFolder, RunHost& host, bool removeLeftovers,
                       unsigned scanThreads) {
     if (builder.rootFits()) {
@@ -141,14 +146,14 @@ std::int64_t scanInto(TableBuilder& builder, const std::string& pathFolder, RunH
 std::int64_t CreateListFiles(const std::string& pathFolder, const std::string& nameFiles,
                              const ExclusionList& exclusions, RunHost& host, bool removeLeftovers,
                              unsigned scanThreads) {
-    TableBuilder builder(pathFolder, nameFiles, exclusions, host);
+    TableBuilder builder(pathFolder, nameFiles, exclusions, host, {}, -1, localCopyOf(removeLeftovers));
     return scanInto(builder, pathFolder, host, removeLeftovers, scanThreads);
 }
 
 std::int64_t CreateListFiles(const std::string& pathFolder, const std::string& nameFiles,
                              const ExclusionList& exclusions, RunHost& host, PackedFileList& entries,
                              bool removeLeftovers) {
-    TableBuilder builder(pathFolder, nameFiles, exclusions, host);
+    TableBuilder builder(pathFolder, nameFiles, exclusions, host, {}, -1, localCopyOf(removeLeftovers));
     builder.alsoListIn(entries, pathFolder);
     return scanInto(builder, pathFolder, host, removeLeftovers, defaultScanThreads());
 }

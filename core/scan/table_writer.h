@@ -31,8 +31,8 @@ std::string withSeparator(const std::string& folder);
 // the sum of SizeFile over the records written. The table is replaced atomically and its check file
 // (records/table_check.h: record count, checksum, the folders not read) is written right after it;
 // a failure throws FileError and leaves the old table whole. `removeLeftovers` false changes
-// nothing in the folder (see ScanDiskVisit). `scanThreads` read the folders ahead (folder_scan.h);
-// the table is the same for any number.
+// nothing in the folder (see ScanDiskVisit) and keeps no local copy of the table (a dry run's).
+// `scanThreads` read the folders ahead (folder_scan.h); the table is the same for any number.
 std::int64_t CreateListFiles(const std::string& pathFolder, const std::string& nameFiles,
                              const ExclusionList& exclusions, RunHost& host, bool removeLeftovers = true,
                              unsigned scanThreads = defaultScanThreads());
@@ -56,7 +56,8 @@ public:
     // Throws FileError when the temporary table cannot be created.
     // `known`/`knownCount`: the records the table holds as the caller has them (TableUpdate).
     TableBuilder(const std::string& pathFolder, const std::string& nameFiles, const ExclusionList& exclusions,
-                 RunHost& host, TableUpdate::KnownRecords known = {}, std::int64_t knownCount = -1);
+                 RunHost& host, TableUpdate::KnownRecords known = {}, std::int64_t knownCount = -1,
+                 TableUpdate::LocalCopy localCopy = TableUpdate::LocalCopy::Keep);
 
     // The pair folder, ending with '/'.
     const std::string& root() const { return root_; }

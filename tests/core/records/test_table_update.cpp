@@ -1,15 +1,23 @@
 // A table written again writes only what changed, and is always exactly the new table afterwards.
 #include "records/table_check.h"
 #include "records/table_file.h"
+#include "records/table_mirror.h"
 #include "records/table_update.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <utime.h>
+#endif
+
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +231,100 @@ TEST(TableUpdate, MoreChangesThanAreKeptInMemoryWriteTheTableWhole) {
     EXPECT_EQ(update(path, after), TableUpdate::Written::Whole);
     expectTable(path, after);
 }
+
+#ifndef _WIN32
+// This computer's copy of its tables lives in the test's own data folder.
+class TableUpdateWithCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* was = std::getenv("XDG_DATA_HOME")) saved_ = was;
+        ::setenv("XDG_DATA_HOME", (data_ / "").c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_) ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+    }
+    static void setWriteTime(const std::string& path, std::time_t t) {
+        const utimbuf times{t, t};
+        ::utime(path.c_str(), &times);
+    }
+    TempDir data_;
+    TempDir dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(TableUpdateWithCopy, TheCopyFollowsTheTableThroughEveryKindOfUpdate) {
+    const std::string path = dir_ / "T.dat";
+    const TableMirror copy(path);
+    Records records = recordsOf(200);
+    EXPECT_EQ(update(path, records), TableUpdate::Written::Whole);
+    EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
+    EXPECT_TRUE(copy.standsFor(200));
+
+    records[120].SizeFile += 3;
+    records.push_back(recordOf(900));
+    EXPECT_EQ(update(path, records), TableUpdate::Written::InPlace);
+    EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
+
+    EXPECT_EQ(update(path, records), TableUpdate::Written::Nothing);
+    EXPECT_TRUE(copy.standsFor(201));
+
+    records.resize(150); // cut shorter
+    EXPECT_EQ(update(path, records), TableUpdate::Written::InPlace);
+    expectTable(path, records);
+    EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
+
+    Records renamed = recordsOf(16000); // too many changes to keep: written whole
+    EXPECT_EQ(update(path, renamed), TableUpdate::Written::Whole);
+    EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
+}
+
+// The copy never decides what the table holds: whatever is wrong with it or with the table, the
+// table afterwards is exactly the new one.
+TEST_F(TableUpdateWithCopy, ACopyThatDoesNotStandForTheTableLeavesItExact) {
+    const auto spoilRecord = [](const std::string& file) {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(312 * 7 + 40);
+        f.put('#');
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& table, const TableMirror& copy)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"the copy differs from the table (its stamp still matches)",
+         [&](const std::string&, const TableMirror& copy) { spoilRecord(copy.path()); }},
+        {"the table was changed behind the copy",
+         [&](const std::string& table, const TableMirror&) { spoilRecord(table); }},
+        // A half stopped while it patched the table: the stamp went first. On a file system whose
+        // clock ticks in seconds the table may keep its old write time.
+        {"a patch of the table was cut short, within the same tick of its clock",
+         [&](const std::string& table, const TableMirror& copy) {
+             struct stat st{};
+             ::stat(table.c_str(), &st);
+             ASSERT_TRUE(copy.unstamp());
+             spoilRecord(table);
+             setWriteTime(table, st.st_mtime);
+         }},
+        {"the copy is gone", [](const std::string&, const TableMirror& copy) { copy.remove(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir_ / (std::string("T") + std::to_string(&c - cases.data()) + ".dat");
+        const TableMirror copy(path);
+        update(path, recordsOf(100));
+        setWriteTime(path, 1700000000); // a clock tick in the past, as a slow file system keeps it
+        copy.stamp();
+        ASSERT_TRUE(copy.standsFor(100));
+        c.spoil(path, copy);
+        Records after = recordsOf(100);
+        after[50].FDataTime += 2;
+        update(path, after);
+        expectTable(path, after);
+        EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
+    }
+}
+#endif
 
 } // namespace
 } // namespace tarvela
