@@ -11,16 +11,27 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace tarvela {
 namespace {
 
-// The copies are named by the table's path (FNV-1a, 64 bits): a medium mounted elsewhere next time
-// only misses its copy.
+// The copies are named by the end of the table's path, "Task/<Id>/<table file>" on a drive (FNV-1a,
+// 64 bits): the same drive mounted at another place, or under another letter, finds its copies.
+// Another drive with the same profile shares them; its tables do not bear their stamps.
 std::string nameOf(const std::string& tablePath) {
+    std::size_t start = tablePath.size();
+    for (int parts = 0; parts < 3 && start > 0; ++parts) {
+        const std::size_t separator = tablePath.find_last_of("/\\", start - 1);
+        if (separator == std::string::npos) {
+            start = 0;
+            break;
+        }
+        start = separator;
+    }
     std::uint64_t h = 14695981039346656037ull;
-    for (const char c : tablePath) {
+    for (const char c : std::string_view(tablePath).substr(start)) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
@@ -54,7 +65,7 @@ std::string TableMirror::tableStamp() const {
     if (!time || length < 0)
         return {};
     return std::to_string(time->seconds) + " " + std::to_string(time->nanoseconds) + " " + std::to_string(length) +
-           "\n" + table_ + "\n";
+           "\n";
 }
 
 bool TableMirror::standsFor(long long records) const {

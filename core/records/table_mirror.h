@@ -9,9 +9,9 @@
 // whole. The copy stands for the table only while the table is as this computer left it: beside
 // the copy, a stamp holds the table's last-write time and length from when the copy was made. The
 // stamp goes before the table is touched and comes back once the table, its check file and the
-// copy are written, so a half stopped in between, a table changed by anything else, or a medium
-// mounted elsewhere leaves the copy unused, and the update compares with the medium itself (a
-// table torn or changed on the medium is then found, as without a copy).
+// copy are written, so a half stopped in between, a table changed by anything else, or another
+// drive's table leaves the copy unused, and the update compares with the medium itself (a table
+// torn or changed on the medium is then found, as without a copy).
 
 #include <string>
 

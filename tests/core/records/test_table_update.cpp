@@ -279,6 +279,23 @@ TEST_F(TableUpdateWithCopy, TheCopyFollowsTheTableThroughEveryKindOfUpdate) {
     EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
 }
 
+TEST_F(TableUpdateWithCopy, TheSameDriveMountedElsewhereFindsItsCopy) {
+    const std::string first = dir_ / "media/a/Task/ID1/HTabFile_1.dat";
+    const std::string again = dir_ / "media/b/Task/ID1/HTabFile_1.dat";
+    std::filesystem::create_directories(dir_ / "media/a/Task/ID1");
+    update(first, recordsOf(50));
+    std::filesystem::create_directories(dir_ / "media/b/Task/ID1");
+    std::filesystem::copy_file(first, again);
+    std::filesystem::copy_file(tableCheckPath(first), tableCheckPath(again));
+    struct stat st{};
+    ::stat(first.c_str(), &st);
+    setWriteTime(again, st.st_mtime);
+    setWriteTime(first, st.st_mtime); // whole seconds on both
+    TableMirror(first).stamp();
+    EXPECT_TRUE(TableMirror(again).standsFor(50));
+    EXPECT_FALSE(TableMirror(dir_ / "media/b/Task/ID2/HTabFile_1.dat").standsFor(50)); // another profile
+}
+
 // The copy never decides what the table holds: whatever is wrong with it or with the table, the
 // table afterwards is exactly the new one.
 TEST_F(TableUpdateWithCopy, ACopyThatDoesNotStandForTheTableLeavesItExact) {
