@@ -17,26 +17,18 @@
 namespace tarvela {
 namespace {
 
-// The copies are named by the end of the table's path, "Task/<Id>/<table file>" on a drive (FNV-1a,
-// 64 bits): the same drive mounted at another place, or under another letter, finds its copies.
-// Another drive with the same profile shares them; its tables do not bear their stamps.
+// The copies are named by the end of the table's path, "Task/<Id>/<table file>" on a drive: the same
+// drive mounted at another place, or under another letter, finds its copies. Another drive with the
+// same profile shares them; its tables do not bear their stamps.
 std::string nameOf(const std::string& tablePath) {
     std::size_t start = tablePath.size();
-    for (int parts = 0; parts < 3 && start > 0; ++parts) {
-        const std::size_t separator = tablePath.find_last_of("/\\", start - 1);
-        if (separator == std::string::npos) {
-            start = 0;
-            break;
-        }
-        start = separator;
-    }
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : std::string_view(tablePath).substr(start)) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    for (int parts = 0; parts < 3 && start != std::string::npos && start > 0; ++parts)
+        start = tablePath.find_last_of("/\\", start - 1);
+    const std::string_view end = std::string_view(tablePath).substr(start == std::string::npos ? 0 : start);
+    char text[9];
+    std::snprintf(
+        text, sizeof text, "%08x",
+        static_cast<unsigned>(fnv1a32(ConstBytes(reinterpret_cast<const unsigned char*>(end.data()), end.size()))));
     return text;
 }
 
@@ -58,23 +50,22 @@ TableMirror::TableMirror(std::string tablePath) : table_(std::move(tablePath)) {
     stamp_ = path_ + ".stamp";
 }
 
-// "SECONDS NANOSECONDS LENGTH" of the table now; empty when it cannot be read.
-std::string TableMirror::tableStamp() const {
+// "SECONDS NANOSECONDS LENGTH" of the table now, of `length` bytes; empty when it cannot be read.
+std::string TableMirror::tableStamp(std::int64_t length) const {
     const auto time = platform::lastWriteTime(table_);
-    const std::int64_t length = lengthOf(table_);
     if (!time || length < 0)
         return {};
     return std::to_string(time->seconds) + " " + std::to_string(time->nanoseconds) + " " + std::to_string(length) +
            "\n";
 }
 
-bool TableMirror::standsFor(long long records) const {
-    if (path_.empty() || platform::pathKindNoFollow(path_) != platform::PathKind::File)
+bool TableMirror::standsFor(std::int64_t records, std::int64_t tableLength) const {
+    if (path_.empty())
         return false;
     const std::vector<unsigned char> stamped = readWholeFileOrNothing(stamp_, 4096);
-    const std::string now = tableStamp();
+    const std::string now = tableStamp(tableLength);
     return !now.empty() && std::string(stamped.begin(), stamped.end()) == now &&
-           lengthOf(path_) == records * static_cast<long long>(TNameAtribFile::kSize);
+           lengthOf(path_) == records * static_cast<std::int64_t>(TNameAtribFile::kSize);
 }
 
 bool TableMirror::unstamp() const {
@@ -87,7 +78,7 @@ bool TableMirror::unstamp() const {
 void TableMirror::stamp() const {
     if (path_.empty())
         return;
-    const std::string now = tableStamp();
+    const std::string now = tableStamp(lengthOf(table_));
     try {
         if (now.empty())
             throw FileError(msg::kCannotReadFile, table_, 0);

@@ -13,6 +13,7 @@
 // drive's table leaves the copy unused, and the update compares with the medium itself (a table
 // torn or changed on the medium is then found, as without a copy).
 
+#include <cstdint>
 #include <string>
 
 namespace tarvela {
@@ -26,9 +27,10 @@ public:
     bool available() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
 
-    // Whether the copy stands for the table, which its check file says holds `records` records:
-    // the copy is of that length and its stamp matches the table as it is now.
-    bool standsFor(long long records) const;
+    // Whether the copy stands for the table, which its check file says holds `records` records and
+    // which is `tableLength` bytes long now: the copy is of that many records and its stamp matches
+    // the table as it is now.
+    bool standsFor(std::int64_t records, std::int64_t tableLength) const;
 
     // Takes the stamp away before the table changes; false when it could not be taken away.
     bool unstamp() const;
@@ -38,7 +40,7 @@ public:
     void remove() const;
 
 private:
-    std::string tableStamp() const;
+    std::string tableStamp(std::int64_t length) const;
 
     std::string table_;
     std::string path_;

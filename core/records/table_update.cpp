@@ -34,25 +34,16 @@ TableUpdate::TableUpdate(std::string path, KnownRecords known, std::int64_t know
         }
         if (old_ && old_->size() != oldCheck_.records * static_cast<std::int64_t>(kRecord)) old_.reset();
     }
-    if (old_) {
-        if (mirror_.standsFor(oldCheck_.records)) {
-            const std::string& copy = mirror_.path();
-            mirrorIsOld_ = true;
-            // The table on the medium is only measured: its records are compared with the copy's.
-            if (!known) {
-                old_.reset();
-                try {
-                    old_.emplace(copy);
-                    oldPath_ = copy;
-                } catch (const FileError&) {
-                    mirrorIsOld_ = false;
-                    try {
-                        old_.emplace(path_);
-                    } catch (const FileError&) {
-                        old_.reset();
-                    }
-                }
-            }
+    mirrorIsOld_ = old_ && mirror_.standsFor(oldCheck_.records, old_->size());
+    if (mirrorIsOld_ && !known) {
+        // The table on the medium is only measured: its records are compared with the copy's (a
+        // copy that cannot be opened leaves none to compare with: the table is written whole).
+        old_.reset();
+        try {
+            old_.emplace(mirror_.path());
+            oldPath_ = mirror_.path();
+        } catch (const FileError&) {
+            mirrorIsOld_ = false;
         }
     }
     if (!mirrorIsOld_) startMirrorCopy();

@@ -259,7 +259,7 @@ TEST_F(TableUpdateWithCopy, TheCopyFollowsTheTableThroughEveryKindOfUpdate) {
     Records records = recordsOf(200);
     EXPECT_EQ(update(path, records), TableUpdate::Written::Whole);
     EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
-    EXPECT_TRUE(copy.standsFor(200));
+    EXPECT_TRUE(copy.standsFor(200, 200 * 312));
 
     records[120].SizeFile += 3;
     records.push_back(recordOf(900));
@@ -267,7 +267,7 @@ TEST_F(TableUpdateWithCopy, TheCopyFollowsTheTableThroughEveryKindOfUpdate) {
     EXPECT_EQ(bytesOf(copy.path()), bytesOf(path));
 
     EXPECT_EQ(update(path, records), TableUpdate::Written::Nothing);
-    EXPECT_TRUE(copy.standsFor(201));
+    EXPECT_TRUE(copy.standsFor(201, 201 * 312));
 
     records.resize(150); // cut shorter
     EXPECT_EQ(update(path, records), TableUpdate::Written::InPlace);
@@ -292,8 +292,8 @@ TEST_F(TableUpdateWithCopy, TheSameDriveMountedElsewhereFindsItsCopy) {
     setWriteTime(again, st.st_mtime);
     setWriteTime(first, st.st_mtime); // whole seconds on both
     TableMirror(first).stamp();
-    EXPECT_TRUE(TableMirror(again).standsFor(50));
-    EXPECT_FALSE(TableMirror(dir_ / "media/b/Task/ID2/HTabFile_1.dat").standsFor(50)); // another profile
+    EXPECT_TRUE(TableMirror(again).standsFor(50, 50 * 312));
+    EXPECT_FALSE(TableMirror(dir_ / "media/b/Task/ID2/HTabFile_1.dat").standsFor(50, 50 * 312)); // another profile
 }
 
 // The copy never decides what the table holds: whatever is wrong with it or with the table, the
@@ -332,7 +332,7 @@ TEST_F(TableUpdateWithCopy, ACopyThatDoesNotStandForTheTableLeavesItExact) {
         update(path, recordsOf(100));
         setWriteTime(path, 1700000000); // a clock tick in the past, as a slow file system keeps it
         copy.stamp();
-        ASSERT_TRUE(copy.standsFor(100));
+        ASSERT_TRUE(copy.standsFor(100, 100 * 312));
         c.spoil(path, copy);
         Records after = recordsOf(100);
         after[50].FDataTime += 2;
