@@ -88,6 +88,27 @@ public:
             mountShell("umount -l '" + medium_ + "'");
         mounted_ = false;
     }
+    // The same exFAT drive unplugged safely and plugged in again: the driver writes out and ends,
+    // and a new one reads the disk afresh. This FUSE driver can keep a stale node for a file that
+    // was moved, read and then replaced through another letter-case spelling of its folder; when
+    // that node is next written out its old size and clusters go over the live entry and an older
+    // version comes back. It does so without this program (moving, reading and replacing a file by
+    // hand shows it); a test that must not see it starts each step on a driver fresh from the disk.
+    bool replug() {
+        if (mounted_) {
+            // An unmount of a block-device FUSE file system waits for the driver to write out.
+            bool unmounted = false;
+            for (int i = 0; i < 50 && !(unmounted = mountShell("umount '" + medium_ + "'")); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!unmounted)
+                return false;
+            mounted_ = false;
+        }
+        // Two drivers on one device would each write their own view: the old one must be gone.
+        for (int i = 0; i < 250 && mountShell("pgrep -f '[m]ount.exfat-fuse.* " + loop_ + " '"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return plugIn();
+    }
     // The same exFAT drive plugged in again after pull(), once the driver has let it go.
     bool plugIn() {
         for (int i = 0; i < 50 && !mounted_ && !loop_.empty(); ++i) {
@@ -101,8 +122,8 @@ public:
 private:
     explicit MountedMedium(std::string medium) : medium_(std::move(medium)) {}
     bool mountExfat() const {
-        // noatime: a read that updates the access time can make this FUSE driver write a stale
-        // node back over a file replaced through another letter-case spelling of its folder.
+        // noatime: a read that updates the access time is enough to make this FUSE driver write
+        // a stale node back (see replug).
         return mountShell("mount.exfat-fuse -o nonempty,noatime" + (options_.empty() ? "" : "," + options_) + " '" + loop_ +
                           "' '" + medium_ + "'");
     }

@@ -18,6 +18,7 @@
 #include "records/store_layout.h"
 #include "sync/run_control.h"
 #include "temp_dir.h"
+#include "../../e2e/mounted_disk.h"
 #include "base/messages.h"
 #include "sync/table_rescan.h"
 
@@ -37,7 +38,6 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarvela {
@@ -125,7 +125,7 @@ protected:
         RecordProperty("movesNotMade", static_cast<int>(std::count_if(
                                            host.lines.begin(), host.lines.end(),
                                            [](const auto& l) { return l.text.starts_with(msg::kMoveNotMade); })));
-        unmountHome();
+        homeDisk.reset();
         if (savedTimeZone)
             ::setenv("TZ", savedTimeZone->c_str(), 1);
         else
@@ -133,65 +133,14 @@ protected:
         ::tzset();
     }
 
-    // Puts the home folder on a case-insensitive file system; false when this machine cannot.
+    // Puts the home folder on a case-insensitive file system; false when this machine cannot. No
+    // lookup cached by the kernel: each one asks the driver, so runs do not depend on timing.
     bool homeOnExfat() {
-        exfatImage = dir / "home.img";
-        if (::geteuid() != 0 || !fs::exists("/dev/fuse") || !shell("command -v mkfs.exfat mount.exfat-fuse losetup"))
-            return false;
-        if (!shell("truncate -s 16M '" + exfatImage + "' && mkfs.exfat '" + exfatImage + "'"))
-            return false;
-        FILE* p = ::popen(("losetup -f --show '" + exfatImage + "' 2>/dev/null").c_str(), "r");
-        char line[64] = {};
-        const bool got = p != nullptr && std::fgets(line, sizeof line, p) != nullptr;
-        if (p != nullptr)
-            ::pclose(p);
-        if (!got)
-            return false;
-        loopDevice = line;
-        while (!loopDevice.empty() && loopDevice.back() == '\n')
-            loopDevice.pop_back();
-        exfatMounted = mountHome();
-        foldsCase[1] = exfatMounted;
-        return exfatMounted;
+        homeDisk.emplace(test::MountedMedium::exfat(root[1], dir / "home.img", 32,
+                                                    "entry_timeout=0,negative_timeout=0,attr_timeout=0"));
+        foldsCase[1] = homeDisk->mounted();
+        return foldsCase[1];
     }
-
-    // No lookup cached by the kernel: each one asks the driver, so runs do not depend on timing.
-    // No access times: see remountHome.
-    bool mountHome() {
-        return shell("mount.exfat-fuse -o entry_timeout=0,negative_timeout=0,attr_timeout=0,noatime '" + loopDevice +
-                     "' '" + root[1] + "'");
-    }
-
-    // Mounts the home image afresh, as a drive plugged in again. This FUSE driver can keep a stale
-    // node for a file that was moved, read and then replaced through another letter-case spelling
-    // of its folder; when that node is next written out (a read that updates its access time is
-    // enough) its old size and clusters go over the live entry and an older version comes back.
-    // The driver does this without this program (moving, reading and replacing a file by hand
-    // shows it), so each home half starts on a driver that has read the disk anew.
-    void remountHome() {
-        if (!exfatMounted)
-            return;
-        // An unmount of a block-device FUSE file system waits for the driver to write out.
-        for (int i = 0; i < 50 && !shell("umount '" + root[1] + "'"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // Two drivers on one device would each write their own view: the old one must be gone.
-        for (int i = 0; i < 250 && shell("pgrep -f '[m]ount.exfat-fuse.* " + loopDevice + " '"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        exfatMounted = mountHome();
-        ASSERT_TRUE(exfatMounted) << "the home image did not mount again";
-    }
-
-    void unmountHome() {
-        if (exfatMounted)
-            shell("umount -l '" + root[1] + "'");
-        // The FUSE driver lets go of the loop device a moment after the unmount.
-        for (int i = 0; !loopDevice.empty() && i < 50 && !shell("losetup -d '" + loopDevice + "'"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        exfatMounted = false;
-        loopDevice.clear();
-    }
-
-    static bool shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
     static Side sideOf(int s) { return s == 0 ? Side::Work : Side::Home; }
     bool pending(int sender) const { return fs::is_directory(storeRoot(ctx.PathTask, sideOf(sender))); }
@@ -206,8 +155,10 @@ protected:
     // ends at once at its kill point, leaving on disk whatever it had made so far.
     HalfResult runHalf(int computer, Direction d, Interruption how) {
         ++halvesRun;
-        if (computer == 1)
-            remountHome();
+        // Each home half starts on the exFAT driver fresh from the disk (MountedMedium::replug).
+        if (computer == 1 && homeDisk) {
+            EXPECT_TRUE(homeDisk->replug()) << "the home image did not mount again";
+        }
         enterTimeZoneOf(computer);
         const Role role = computer == 0 ? Role::Work : Role::Home;
         int steps = 0;
@@ -620,9 +571,7 @@ protected:
     bool foldsCase[2] = {false, false};
     std::string timeZone[2] = {"UTC0", "UTC0"};
     std::optional<std::string> savedTimeZone;
-    std::string exfatImage;
-    std::string loopDevice;
-    bool exfatMounted = false;
+    std::optional<test::MountedMedium> homeDisk; // the home folder on exFAT, when the case folds there
     std::int64_t clock = 1700000000;
     int halvesRun = 0;
     TProfilLine task;
