@@ -222,6 +222,13 @@ bool visitAgreedState(ConstBytes file, std::string_view workFolder, std::string_
     return true;
 }
 
+std::optional<AgreedFileEnd> agreedFileEnd(ConstBytes file, std::string_view workFolder, std::string_view homeFolder) {
+    AgreedLayout layout;
+    if (file.empty() || !layoutOf(file, workFolder, homeFolder, layout))
+        return std::nullopt;
+    return endOf(file, layout);
+}
+
 std::optional<std::pair<std::string, std::string>> agreedStateFolders(const std::string& path) {
     // The header: magic, version, generation and the two folder texts, which a profile keeps to 255
     // characters each (at most 765 bytes of UTF-8): a few KiB, not the whole state.
@@ -255,12 +262,8 @@ AgreedState readAgreedState(const std::string& path, std::string_view workFolder
                             std::optional<AgreedFileEnd>* end) {
     AgreedState state{std::string(workFolder), std::string(homeFolder), 0, {}};
     const std::vector<unsigned char> bytes = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
-    if (end != nullptr) {
-        end->reset();
-        AgreedLayout layout;
-        if (!bytes.empty() && layoutOf(bytes, workFolder, homeFolder, layout))
-            *end = endOf(bytes, layout);
-    }
+    if (end != nullptr)
+        *end = agreedFileEnd(bytes, workFolder, homeFolder);
     visitAgreedState(
         bytes, workFolder, homeFolder,
         [&](std::uint64_t generation, std::uint32_t count) {

@@ -100,6 +100,11 @@ std::pair<std::string, std::string> agreedStateZones(ConstBytes file);
 
 // One record as the file holds it, its texts viewed in the file's bytes.
 struct AgreedRecordView {
+    AgreedRecordView() = default;
+    AgreedRecordView(const AgreedRecord& r) // NOLINT: a record read as the file would hold it
+        : nature(r.nature), size(r.size), workTime(r.workTime), homeTime(r.homeTime), name(r.name),
+          checksum(r.checksum.view()) {}
+
     std::uint8_t nature = 1;
     std::int64_t size = 0;
     double workTime = 0;
@@ -136,6 +141,10 @@ struct AgreedFileEnd {
     std::string homeZone;
     bool currentVersion = true; // written by this version (an older file is written whole)
 };
+
+// Where the agreed-state file read as `file` ends; nothing where it holds no sound state of these
+// folder texts.
+std::optional<AgreedFileEnd> agreedFileEnd(ConstBytes file, std::string_view workFolder, std::string_view homeFolder);
 
 // Reads the pair's agreed state; empty (with the given folder texts) when the file is missing,
 // unreadable, damaged, foreign, or bound to other folder texts. Never throws. `end` (when given)

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
+#include "records/packed_agreed_state.h"
 #include "records/path_form.h"
 #include "records/table_check.h"
 #include "records/zone_rules.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,17 +128,38 @@ std::optional<ZoneRules> zoneOfTable(const std::string& table) {
     return ZoneRules::parse(check.zone);
 }
 
+// What the two forms of a state are asked alike by the reading below.
+const AgreedState& headOf(const AgreedState& state) { return state; }
+const AgreedState& headOf(const PackedAgreedState& state) { return state.head(); }
+bool recordsEmpty(const AgreedState& state) { return state.records.empty(); }
+bool recordsEmpty(const PackedAgreedState& state) { return state.empty(); }
+void retimeAll(AgreedState& state, Side side, const std::function<double(double)>& retimed) {
+    for (AgreedRecord& r : state.records)
+        r.setTime(side, retimed(r.timeOf(side)));
+}
+void retimeAll(PackedAgreedState& state, Side side, const std::function<double(double)>& retimed) {
+    state.retimeAll(side, retimed);
+}
+AgreedState readStateFile(const std::string& path, std::string_view work, std::string_view home,
+                          std::optional<AgreedFileEnd>* end, const AgreedState*) {
+    return readAgreedState(path, work, home, end);
+}
+PackedAgreedState readStateFile(const std::string& path, std::string_view work, std::string_view home,
+                                std::optional<AgreedFileEnd>* end, const PackedAgreedState*) {
+    return PackedAgreedState::read(path, work, home, end);
+}
+
 // Takes the times of `side` in the state again under the rules `now` (where known), and records
 // that they are. Times of unknown rules (a state of the earlier version) count as taken under `now`.
-void takeTimesUnder(AgreedState& state, Side side, const std::optional<ZoneRules>& now) {
+template <class State>
+void takeTimesUnder(State& state, Side side, const std::optional<ZoneRules>& now) {
     if (!now)
         return;
     std::string nowText = now->text();
-    if (!state.zoneOf(side).empty() && state.zoneOf(side) != nowText) {
-        if (const auto then = ZoneRules::parse(state.zoneOf(side))) {
-            for (AgreedRecord& r : state.records)
-                r.setTime(side, retime(r.timeOf(side), *then, *now));
-        }
+    const std::string& was = headOf(state).zoneOf(side);
+    if (!was.empty() && was != nowText) {
+        if (const auto then = ZoneRules::parse(was))
+            retimeAll(state, side, [&](double t) { return retime(t, *then, *now); });
     }
     state.setZone(side, std::move(nowText));
 }
@@ -186,14 +209,17 @@ bool usableAgreedGeneration(const SyncContext& ctx, const TProfilLine& task, int
     return true;
 }
 
-AgreedState readPairAgreedState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
-                                std::optional<AgreedFileEnd>* end) {
+namespace {
+
+template <class State>
+State readPairState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
+                    std::optional<AgreedFileEnd>* end) {
     const std::string work = ownFolder(task, Side::Work, n);
     const std::string home = ownFolder(task, Side::Home, n);
     const std::string path = pairAgreedStateFile(ctx, task, n);
-    AgreedState state = readAgreedState(path, work, home, end);
-    if (!state.records.empty() && !usableAgreedGeneration(ctx, task, n, state.generation)) {
-        state = AgreedState{work, home, 0, {}};
+    State state = readStateFile(path, work, home, end, static_cast<const State*>(nullptr));
+    if (!recordsEmpty(state) && !usableAgreedGeneration(ctx, task, n, headOf(state).generation)) {
+        state = State(AgreedState{work, home, 0, {}});
         if (end != nullptr)
             end->reset();
     }
@@ -203,6 +229,18 @@ AgreedState readPairAgreedState(const SyncContext& ctx, const TProfilLine& task,
     takeTimesUnder(state, own, thisComputersZone());
     takeTimesUnder(state, otherSide(own), zoneOfTable(pairTableFile(ctx, task, otherSide(own), n)));
     return state;
+}
+
+} // namespace
+
+AgreedState readPairAgreedState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
+                                std::optional<AgreedFileEnd>* end) {
+    return readPairState<AgreedState>(ctx, task, n, own, end);
+}
+
+PackedAgreedState readPairPackedAgreedState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
+                                            std::optional<AgreedFileEnd>* end) {
+    return readPairState<PackedAgreedState>(ctx, task, n, own, end);
 }
 
 std::unique_ptr<const AgreedLookup> readPairAgreedLookup(const SyncContext& ctx, const TProfilLine& task, int n,

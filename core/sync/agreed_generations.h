@@ -8,6 +8,7 @@
 // state for outdated; clearing a profile's files forgets its generations.
 
 #include "records/agreed_state.h"
+#include "records/packed_agreed_state.h"
 #include "records/profile.h"
 #include "sync/agreed_lookup.h"
 #include "sync/sync_context.h"
@@ -34,6 +35,10 @@ void sayWhenPairStartsAfresh(const SyncContext& ctx, const TProfilLine& task, in
 // `end` (when given) gets where the pair's own file ends, when the state came from it as it stands.
 AgreedState readPairAgreedState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
                                 std::optional<AgreedFileEnd>* end = nullptr);
+
+// The same, held compactly (records/packed_agreed_state.h), as a receive keeps it.
+PackedAgreedState readPairPackedAgreedState(const SyncContext& ctx, const TProfilLine& task, int n, Side own,
+                                            std::optional<AgreedFileEnd>* end = nullptr);
 
 // How far above the highest generation seen one may lie and still be used: far more writes than a
 // pair makes between two visits of a computer, far fewer than could ever bring the count to its end.

@@ -31,12 +31,10 @@ bool previousTableListsFiles(const std::string& ownTablePath, const std::string&
 
 } // namespace
 
-bool pairListsFiles(const AgreedState& agreed, const std::string& ownTablePath, const std::string& ownFolder) {
-    for (const AgreedRecord& r : agreed.records) {
-        if (r.nature == kNatureFile)
-            return true;
-    }
-    return agreed.records.empty() && previousTableListsFiles(ownTablePath, ownFolder);
+bool pairListsFiles(const PackedAgreedState& agreed, const std::string& ownTablePath, const std::string& ownFolder) {
+    if (agreed.listsAFile())
+        return true;
+    return agreed.empty() && previousTableListsFiles(ownTablePath, ownFolder);
 }
 
 bool pairListsFiles(const AgreedLookup* agreed, const std::string& ownTablePath, const std::string& ownFolder) {

@@ -5,7 +5,7 @@
 // that the folder was emptied on purpose.
 
 #include "base/run_host.h"
-#include "records/agreed_state.h"
+#include "records/packed_agreed_state.h"
 #include "sync/agreed_lookup.h"
 
 #include <string>
@@ -15,7 +15,7 @@ namespace tarvela {
 // Whether the pair is known to hold files on this side: the agreed state lists a file, or, with
 // no agreed state, this computer's previous table of the pair lists one in `ownFolder` (the
 // pair's folder now: a table of the folder the pair named before says nothing of a new one).
-bool pairListsFiles(const AgreedState& agreed, const std::string& ownTablePath, const std::string& ownFolder);
+bool pairListsFiles(const PackedAgreedState& agreed, const std::string& ownTablePath, const std::string& ownFolder);
 // The same from the sending half's lookup (null when the agreed state is empty).
 bool pairListsFiles(const AgreedLookup* agreed, const std::string& ownTablePath, const std::string& ownFolder);
 

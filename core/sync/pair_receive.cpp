@@ -8,9 +8,9 @@
 namespace tarvela {
 
 PairReceive::PairReceive(SyncContext& context, const TProfilLine& profile, Side ownSide, int pair,
-                         const AgreedState& agreed, std::optional<AgreedFileEnd> agreedEnd)
+                         const PackedAgreedState& agreed, std::optional<AgreedFileEnd> agreedEnd)
     : ctx(context), host(context.host), task(profile), own(ownSide), sender(otherSide(ownSide)), n(pair),
-      previous(agreed), agreedWritten{agreed.generation, std::move(agreedEnd), {}}, ownFolder(tarvela::ownFolder(profile, ownSide, pair)),
+      previous(agreed), agreedWritten{agreed.head().generation, std::move(agreedEnd), {}}, ownFolder(tarvela::ownFolder(profile, ownSide, pair)),
       senderFolder(tarvela::ownFolder(profile, otherSide(ownSide), pair)),
       storeFolder(tarvela::storeFolder(context.PathTask, otherSide(ownSide), pair)), rooted(ownFolder),
       plan(context.plan) {}
@@ -22,7 +22,7 @@ std::string_view PairReceive::localName(const ReceiveRow& r) const {
         return L.key(static_cast<std::size_t>(r.l));
     if (r.s >= 0)
         return S.key(static_cast<std::size_t>(r.s));
-    return previous.records[static_cast<std::size_t>(r.a)].name;
+    return previous.nameOf(static_cast<std::size_t>(r.a));
 }
 
 std::string PairReceive::storedCopy(const ReceiveRow& r) const {
@@ -74,12 +74,12 @@ AgreedChanges PairReceive::agreedChangesSoFar() const {
     for (const ReceiveRow& r : rows) {
         if (r.setAside || !r.done)
             continue; // the old record stays
-        const AgreedRecord* old = aRecord(r);
+        const std::optional<AgreedRecordView> old = aRecord(r);
         switch (r.decision.after) {
         case AgreedAfter::Keep:
-            if (old != nullptr && r.respelt && localName(r) != old->name) {
-                changes.dropped.push_back(old->name);
-                changes.set.push_back(*old);
+            if (old && r.respelt && localName(r) != old->name) {
+                changes.dropped.emplace_back(old->name);
+                changes.set.push_back(previous.record(static_cast<std::size_t>(r.a)));
                 changes.set.back().name = localName(r);
             }
             break;
@@ -87,14 +87,14 @@ AgreedChanges PairReceive::agreedChangesSoFar() const {
             // Every step that records and was done made its record; a dry run makes none (and
             // its state is never written).
             if (r.record) {
-                if (old != nullptr && old->name != r.record->name)
-                    changes.dropped.push_back(old->name);
+                if (old && old->name != r.record->name)
+                    changes.dropped.emplace_back(old->name);
                 changes.set.push_back(*r.record);
             }
             break;
         case AgreedAfter::Drop:
-            if (old != nullptr)
-                changes.dropped.push_back(old->name);
+            if (old)
+                changes.dropped.emplace_back(old->name);
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "base/run_host.h"
 #include "platform/file_system.h"
 #include "records/agreed_state.h"
+#include "records/packed_agreed_state.h"
 #include "sync/agreed_generations.h"
 #include "records/profile.h"
 #include "records/store_list.h"
@@ -29,8 +30,8 @@ namespace tarvela {
 
 struct PairReceive {
     // `agreedEnd`: where the pair's agreed-state file ends, when `agreed` was read from it as it stands.
-    PairReceive(SyncContext& context, const TProfilLine& profile, Side ownSide, int pair, const AgreedState& agreed,
-                std::optional<AgreedFileEnd> agreedEnd);
+    PairReceive(SyncContext& context, const TProfilLine& profile, Side ownSide, int pair,
+                const PackedAgreedState& agreed, std::optional<AgreedFileEnd> agreedEnd);
 
     SyncContext& ctx;
     RunHost& host;
@@ -38,7 +39,7 @@ struct PairReceive {
     Side own;
     Side sender;
     int n;
-    const AgreedState& previous; // the agreed state as read before the scan
+    const PackedAgreedState& previous; // the agreed state as read before the scan
     // What the receive has written of its changes to the pair's agreed-state file (nothing until
     // a checkpoint writes; the file as `previous` was read from it).
     AgreedChangesWritten agreedWritten;
@@ -72,8 +73,10 @@ struct PairReceive {
     const TAtrib* lItem(const ReceiveRow& r) const {
         return r.l < 0 ? nullptr : L.object(static_cast<std::size_t>(r.l));
     }
-    const AgreedRecord* aRecord(const ReceiveRow& r) const {
-        return r.a < 0 ? nullptr : &previous.records[static_cast<std::size_t>(r.a)];
+    std::optional<AgreedRecordView> aRecord(const ReceiveRow& r) const {
+        if (r.a < 0)
+            return std::nullopt;
+        return previous[static_cast<std::size_t>(r.a)];
     }
     std::string_view senderName(const ReceiveRow& r) const { return S.key(static_cast<std::size_t>(r.s)); }
     // The name on this computer: the local item's own spelling when it has one.

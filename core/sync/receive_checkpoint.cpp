@@ -12,9 +12,9 @@ namespace {
 // written whole where the file cannot take one (rarely: the updates grew past half the state).
 void writeAgreedSoFar(PairReceive& p) {
     AgreedChanges changes = p.agreedChangesSoFar();
-    if (appendPairAgreedChanges(p.ctx, p.task, p.n, p.previous, p.agreedWritten, changes))
+    if (appendPairAgreedChanges(p.ctx, p.task, p.n, p.previous.head(), p.agreedWritten, changes))
         return;
-    AgreedState whole = p.previous;
+    AgreedState whole = p.previous.unpacked();
     applyAgreedChanges(whole, changes);
     p.agreedWritten.generation = writePairAgreedState(p.ctx, p.task, p.n, std::move(whole));
     p.agreedWritten.end.reset();

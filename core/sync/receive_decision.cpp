@@ -4,7 +4,7 @@
 
 namespace tarvela {
 
-bool unchangedAgainst(const AgreedRecord& a, const ItemState& item, Side side) {
+bool unchangedAgainst(const AgreedRecordView& a, const ItemState& item, Side side) {
     if (item.nature != a.nature)
         return false;
     if (item.nature == 0)
@@ -31,7 +31,7 @@ Sameness sameItems(const ItemState& s, const ItemState& l, const SameContent& sa
     return apart <= kTimeTolerance ? Sameness::Unproven : Sameness::Different;
 }
 
-ReceiveDecision decideReceive(const AgreedRecord* a, const ItemState* s, const ItemState* l, Side sender,
+ReceiveDecision decideReceive(const AgreedRecordView* a, const ItemState* s, const ItemState* l, Side sender,
                               bool deletionOn, const SameContent& sameContent) {
     using S = ReceiveStep;
     using A = AgreedAfter;

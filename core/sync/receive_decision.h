@@ -62,7 +62,7 @@ struct ReceiveDecision {
 
 // Whether an item is as the agreed record has it on `side`: same nature, and for a file the same
 // size and the same time as that side's recorded one.
-bool unchangedAgainst(const AgreedRecord& a, const ItemState& item, Side side);
+bool unchangedAgainst(const AgreedRecordView& a, const ItemState& item, Side side);
 
 // Whether the contents of the sender's file and this computer's are equal: nothing when it cannot
 // be told (no stored copy to compare with).
@@ -79,7 +79,7 @@ Sameness sameItems(const ItemState& s, const ItemState& l, const SameContent& sa
 
 // The decision for one name. Null stands for "absent". `sender` is the side that wrote S.
 // `sameContent` is asked only where both sides changed (or neither is known) and the sizes match.
-ReceiveDecision decideReceive(const AgreedRecord* a, const ItemState* s, const ItemState* l, Side sender,
+ReceiveDecision decideReceive(const AgreedRecordView* a, const ItemState* s, const ItemState* l, Side sender,
                               bool deletionOn, const SameContent& sameContent);
 
 } // namespace tarvela

@@ -100,7 +100,7 @@ private:
             return;
         }
         sayWhenPairStartsAfresh(ctx_, task_, n);
-        agreed_[i] = readPairAgreedState(ctx_, task_, n, own_, &agreedEnd_[i]);
+        agreed_[i] = readPairPackedAgreedState(ctx_, task_, n, own_, &agreedEnd_[i]);
         const bool listed = pairListsFiles(agreed_[i], mediumOwnTable(n), own);
         if (platform::folderExists(own)) {
             // An unmounted disk's mount point or a folder emptied by mistake is not "the user
@@ -182,12 +182,13 @@ private:
     // update where that file can take one; otherwise the state read before the receive, with the
     // changes made in it, written whole.
     void writeAgreedAfter(int n, PairReceipt& receipt) {
-        AgreedState& state = agreed_[static_cast<std::size_t>(n)];
-        if (!appendPairAgreedChanges(ctx_, task_, n, state, receipt.agreedWritten, receipt.agreed)) {
-            applyAgreedChanges(state, receipt.agreed);
-            writePairAgreedState(ctx_, task_, n, std::move(state));
+        PackedAgreedState state = std::exchange(agreed_[static_cast<std::size_t>(n)], PackedAgreedState{});
+        if (!appendPairAgreedChanges(ctx_, task_, n, state.head(), receipt.agreedWritten, receipt.agreed)) {
+            AgreedState whole = state.unpacked();
+            state = PackedAgreedState{}; // not held twice
+            applyAgreedChanges(whole, receipt.agreed);
+            writePairAgreedState(ctx_, task_, n, std::move(whole));
         }
-        state = AgreedState{};
     }
 
     // The folder that holds the pair folder `own` (which ends with its separator).
@@ -215,7 +216,7 @@ private:
     bool home_;
     Side sender_;
     std::string storeRoot_;
-    std::array<AgreedState, 11> agreed_; // by pair number, as read before the scan
+    std::array<PackedAgreedState, 11> agreed_; // by pair number, as read before the scan
     std::array<std::optional<AgreedFileEnd>, 11> agreedEnd_; // where each pair's own file ended then
     std::array<bool, 11> unusable_{};    // pairs left alone: folder missing, unusable or reading empty
     std::array<bool, 11> plannedNewFolder_{}; // a dry run's pairs whose folder the real run would make

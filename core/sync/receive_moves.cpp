@@ -94,7 +94,7 @@ private:
         if (!agreedHereGoneThere(old))
             return;
         old->decision = {ReceiveStep::Nothing, AgreedAfter::Record};
-        old->record = std::make_unique<AgreedRecord>(*p_.aRecord(*old));
+        old->record = std::make_unique<AgreedRecord>(p_.previous.record(static_cast<std::size_t>(old->a)));
         old->record->checksum = std::string(kMoveNotMadeMark);
         old->done = true;
     }
@@ -147,7 +147,7 @@ private:
             return;
         }
         const TAtrib& here = *p_.lItem(*old);
-        const AgreedRecord& agreed = *p_.aRecord(*old);
+        const AgreedRecordView agreed = *p_.aRecord(*old);
         const bool changedHere = !unchangedAgainst(agreed, stateOf(here), p_.own);
         // A change here moves with the name, as long as the sender moved the agreed version.
         if (changedHere ? !unchangedAgainst(agreed, stateOf(*p_.sItem(*target)), p_.sender)

@@ -32,7 +32,7 @@ bool copies(ReceiveStep step) {
 
 class PairReceiver {
 public:
-    PairReceiver(SyncContext& ctx, const TProfilLine& task, Side own, int n, const AgreedState& previous,
+    PairReceiver(SyncContext& ctx, const TProfilLine& task, Side own, int n, const PackedAgreedState& previous,
                  std::optional<AgreedFileEnd> previousEnd, PackedFileList* scanned)
         : p_(ctx, task, own, n, previous, std::move(previousEnd)), scanned_(scanned) {}
 
@@ -134,7 +134,8 @@ private:
             const TAtrib* l = p_.lItem(r);
             const ItemState sState = s ? stateOf(*s) : ItemState{};
             const ItemState lState = l ? stateOf(*l) : ItemState{};
-            r.decision = decideReceive(p_.aRecord(r), s ? &sState : nullptr, l ? &lState : nullptr, p_.sender,
+            const std::optional<AgreedRecordView> a = p_.aRecord(r);
+            r.decision = decideReceive(a ? &*a : nullptr, s ? &sState : nullptr, l ? &lState : nullptr, p_.sender,
                                        p_.task.OperacDell, [&]() -> std::optional<bool> {
                                            const std::string stored = p_.storedCopy(r);
                                            if (stored.empty())
@@ -182,7 +183,7 @@ private:
 
 } // namespace
 
-PairReceipt receivePair(SyncContext& ctx, const TProfilLine& task, Side own, int n, const AgreedState& previous,
+PairReceipt receivePair(SyncContext& ctx, const TProfilLine& task, Side own, int n, const PackedAgreedState& previous,
                         std::optional<AgreedFileEnd> previousEnd, PackedFileList* scanned) {
     return PairReceiver(ctx, task, own, n, previous, std::move(previousEnd), scanned).run();
 }

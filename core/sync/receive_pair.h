@@ -37,7 +37,7 @@ struct PairReceipt {
 // `previous`: the pair's agreed state as read before the scan. `scanned`: that scan's entries as the
 // table lists them, when the half kept them (taken over); otherwise the table is read.
 // `previousEnd`: where the pair's agreed-state file ends, when `previous` was read from it as it stands.
-PairReceipt receivePair(SyncContext& ctx, const TProfilLine& task, Side own, int n, const AgreedState& previous,
+PairReceipt receivePair(SyncContext& ctx, const TProfilLine& task, Side own, int n, const PackedAgreedState& previous,
                         std::optional<AgreedFileEnd> previousEnd = std::nullopt, PackedFileList* scanned = nullptr);
 
 } // namespace tarvela

@@ -129,8 +129,8 @@ void applyRemovals(PairReceive& p) {
         return;
     }
     std::int64_t listed = 0;
-    for (const AgreedRecord& a : p.previous.records)
-        listed += a.nature == kNatureFile ? 1 : 0;
+    for (std::size_t i = 0; i < p.previous.size(); ++i)
+        listed += p.previous[i].nature == kNatureFile ? 1 : 0;
     const auto count = static_cast<std::int64_t>(files.size());
     // A dry run asks nothing: it lists every removal the run would make or ask about.
     const bool massRemoval = p.plan == nullptr && count > kHandfulOfFiles && count * 2 > listed;

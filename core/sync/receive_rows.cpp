@@ -43,7 +43,7 @@ std::string_view ReceiveRows::rowKey(std::size_t row) const {
         return S_->key(static_cast<std::size_t>(r.s));
     if (r.l >= 0)
         return L_->key(static_cast<std::size_t>(r.l));
-    return A_->records[static_cast<std::size_t>(r.a)].name;
+    return A_->nameOf(static_cast<std::size_t>(r.a));
 }
 
 // A fresh index of the rows, with room for `rows` of them (each row's key is one of its own).
@@ -66,13 +66,13 @@ std::ptrdiff_t ReceiveRows::localItem(std::string_view k, const PackedFileList& 
     return it == localOf_->end() ? -1 : it->second;
 }
 
-void ReceiveRows::join(const PackedFileList& S, const PackedFileList& L, const AgreedState& previous, CaseRule rule,
+void ReceiveRows::join(const PackedFileList& S, const PackedFileList& L, const PackedAgreedState& previous, CaseRule rule,
                        RunHost& host, const std::string& senderFolder) {
     rule_ = std::move(rule);
     S_ = &S;
     L_ = &L;
     A_ = &previous;
-    const std::size_t most = S.count() + L.count() + previous.records.size();
+    const std::size_t most = S.count() + L.count() + previous.size();
     if (most > static_cast<std::size_t>(INT32_MAX))
         throw std::length_error("too many names to join");
     // Room for every name of the three sources costs no more than the rows made: memory is only
@@ -81,7 +81,7 @@ void ReceiveRows::join(const PackedFileList& S, const PackedFileList& L, const A
     rows_.reserve(most);
     if (rule_.foldsAnywhere())
         rowKeys_.reserve(most);
-    indexRows(std::max({S.count(), L.count(), previous.records.size(), std::size_t{16}}));
+    indexRows(std::max({S.count(), L.count(), previous.size(), std::size_t{16}}));
     for (std::size_t i = 0; i < S.count(); ++i) {
         const std::string_view name = S.key(i);
         if (name == "..")
@@ -108,10 +108,10 @@ void ReceiveRows::join(const PackedFileList& S, const PackedFileList& L, const A
         if (r.l < 0)
             r.l = static_cast<ReceiveRow::Index>(i);
     }
-    for (std::size_t i = 0; i < previous.records.size(); ++i) {
-        if (previous.records[i].name == "..")
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (previous.nameOf(i) == "..")
             continue;
-        ReceiveRow& r = rows_[rowFor(key(previous.records[i].name), Source::A, i).first];
+        ReceiveRow& r = rows_[rowFor(key(previous.nameOf(i)), Source::A, i).first];
         if (r.a < 0)
             r.a = static_cast<ReceiveRow::Index>(i);
     }

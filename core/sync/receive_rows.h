@@ -5,7 +5,7 @@
 // name, by their folded form.
 
 #include "base/run_host.h"
-#include "records/agreed_state.h"
+#include "records/packed_agreed_state.h"
 #include "scan/name_index.h"
 #include "scan/packed_file_list.h"
 #include "sync/case_rule.h"
@@ -45,7 +45,7 @@ public:
     // Joins the sources: rows in the sender's order, then names only this computer has, then names
     // only A has. Two sender names that are one name here: the one with this computer's exact case
     // wins, else the first; the other gets a red line (prefixed by `senderFolder`) and no row.
-    void join(const PackedFileList& S, const PackedFileList& L, const AgreedState& previous, CaseRule rule,
+    void join(const PackedFileList& S, const PackedFileList& L, const PackedAgreedState& previous, CaseRule rule,
               RunHost& host, const std::string& senderFolder);
 
     std::size_t size() const { return rows_.size(); }
@@ -73,7 +73,7 @@ private:
     // The sources joined (while the rows are used, their names are the rows' keys).
     const PackedFileList* S_ = nullptr;
     const PackedFileList* L_ = nullptr;
-    const AgreedState* A_ = nullptr;
+    const PackedAgreedState* A_ = nullptr;
     // The rows by joining key: the name of the source that made the row, where letter case does not
     // fold; otherwise the row's folded key.
     struct RowKeyOf {

@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "records/agreed_state.h"
 #include "records/byte_stream.h"
+#include "records/packed_agreed_state.h"
 #include "records/store_list.h"
 #include "temp_dir.h"
 
@@ -274,6 +275,66 @@ TEST(AgreedStateFile, ChangesAreAppendedOnlyToTheStateTheyWereMadeTo) {
     EXPECT_EQ(back.generation, 3u);
     EXPECT_EQ(sortedByName(back.records), sortedByName(expected.records));
     EXPECT_EQ(back.records.size(), 1999u);
+}
+
+// The compact form a receive keeps holds exactly what the file reads as: the same records in the
+// same order (whole state and appended updates), the same header, the same end; an unusable file
+// reads as empty in both forms.
+TEST(PackedAgreedState, HoldsWhatTheFileReads) {
+    test::TempDir dir;
+    const std::string path = dir / "Agreed_1.dat";
+    AgreedState state = largeState(300);
+    state.workZone = "10800";
+    state.records[1].name = std::string(300, 'n') + "/long name.txt"; // past what a string keeps in place
+    state.records[2].nature = 0;
+    state.records[2].name = "folder/..";
+    state.records[3].checksum = std::string(8, '\0');                     // a content checksum
+    state.records[4].checksum = "MOVE";                                   // a mark
+    state.records[5].checksum = std::string(AgreedChecksum::kCapacity, 'c'); // the longest kept
+    writeAgreedState(path, state);
+    AgreedState after = state;
+    after.generation = 2;
+    after.records[7].workTime += 3;
+    after.records.erase(after.records.begin() + 8);
+    after.records.push_back({"new.txt", 1, 5, 1.0, 2.0, std::string(8, '\x7f')});
+    writeAgreedState(path, after); // appended as an update
+
+    for (const std::string& file : {path, dir / "missing.dat"}) {
+        std::optional<AgreedFileEnd> end;
+        std::optional<AgreedFileEnd> packedEnd;
+        const AgreedState read = readAgreedState(file, "/w/", "/h/", &end);
+        const PackedAgreedState packed = PackedAgreedState::read(file, "/w/", "/h/", &packedEnd);
+        const AgreedState unpacked = packed.unpacked();
+        EXPECT_EQ(unpacked.records, read.records) << file;
+        EXPECT_EQ(unpacked.generation, read.generation);
+        EXPECT_EQ(unpacked.workZone, read.workZone);
+        EXPECT_EQ(packed.head().workFolder, "/w/");
+        EXPECT_EQ(packed.size(), read.records.size());
+        EXPECT_EQ(packedEnd.has_value(), end.has_value());
+        if (end) {
+            EXPECT_EQ(packedEnd->size, end->size);
+        }
+        for (std::size_t i = 0; i < packed.size(); ++i) {
+            ASSERT_EQ(packed.nameOf(i), read.records[i].name);
+            ASSERT_EQ(packed[i].checksum, read.records[i].checksum.view());
+        }
+    }
+    EXPECT_EQ(PackedAgreedState(after).unpacked().records, after.records);
+    EXPECT_TRUE(PackedAgreedState::read(path, "/w/", "/other/").empty());
+
+    // A checksum longer than a record keeps reads as unknown, as in a record; times of one side
+    // are taken again without touching the other's.
+    PackedAgreedState packed(after);
+    packed.add(AgreedRecord{"x", 1, 1, 10.0, 20.0, {}});
+    AgreedRecordView tooLong = packed[packed.size() - 1];
+    const std::string longSum(AgreedChecksum::kCapacity + 1, 's');
+    tooLong.checksum = longSum;
+    packed.add(tooLong);
+    EXPECT_TRUE(packed[packed.size() - 1].checksum.empty());
+    packed.retimeAll(Side::Home, [](double t) { return t + 1; });
+    EXPECT_EQ(packed[packed.size() - 1].homeTime, 21.0);
+    EXPECT_EQ(packed[packed.size() - 1].workTime, 10.0);
+    EXPECT_TRUE(packed.listsAFile());
 }
 
 TEST(StoreListFile, FindsACopyOnlyForTheSameNameSizeAndTime) {

@@ -14,7 +14,8 @@ constexpr double kWorkT = 45000.25;         // the work computer's recorded time
 constexpr double kHomeT = 45000.25 + 0.125; // the home computer's clock is three hours ahead
 
 // The agreed record: 100 bytes, work time kWorkT, home time kHomeT. The sender is the work side.
-const AgreedRecord kA{"doc.txt", 1, 100, kWorkT, kHomeT, {}};
+const AgreedRecord kARecord{"doc.txt", 1, 100, kWorkT, kHomeT, {}};
+const AgreedRecordView kA{kARecord};
 const ItemState kSenderSame{1, 100, kWorkT};
 const ItemState kSenderChanged{1, 100, kWorkT + 60 * kSecond};
 // Saved again 1.5 s after the recorded save, with the same size: a change like any other.
@@ -151,7 +152,8 @@ TEST(ReceiveDecision, EachSideIsComparedExactlyWithItsOwnTime) {
 }
 
 TEST(ReceiveDecision, FoldersCountByPresenceOnly) {
-    const AgreedRecord folder{"sub/..", 0, 0, 1.0, 2.0, {}};
+    const AgreedRecord folderRecord{"sub/..", 0, 0, 1.0, 2.0, {}};
+    const AgreedRecordView folder{folderRecord};
     const ItemState there{0, 0, 9.0};
     const ItemState here{0, 0, 7.0};
     EXPECT_EQ(decideReceive(&folder, &there, &here, Side::Home, true, {}), (ReceiveDecision{St::Nothing, Af::Keep}));
