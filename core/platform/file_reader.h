@@ -20,11 +20,15 @@ public:
     // Reads up to size bytes; returns how many were read (less only at the end of the file).
     // Throws FileError on a read error.
     std::size_t read(void* data, std::size_t size);
+    // Reads from `offset` on with the next read(), for a reader of a few parts of the file (no
+    // reading ahead from then on). Throws FileError when it cannot.
+    void seek(std::int64_t offset);
 
 private:
     std::string path_;
     int fd_ = -1;
     std::int64_t size_ = 0;
+    bool seeking_ = false;
 };
 
 } // namespace tarvela::platform

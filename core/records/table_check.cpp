@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "records/table_changes.h"
 
 #include <charconv>
 #include <string_view>
@@ -174,6 +175,7 @@ TableCheckState readTableCheck(const std::string& tablePath, TableCheck& out) {
 void removeTableFile(const std::string& tablePath) {
     platform::removeFile(tablePath);
     platform::removeFile(tableCheckPath(tablePath));
+    removeTableChanges(tablePath);
 }
 
 } // namespace tarvela

@@ -17,10 +17,20 @@
 namespace tarvela {
 namespace {
 
+std::int64_t lengthOf(const std::string& path) {
+    try {
+        return platform::FileReader(path).size();
+    } catch (const FileError&) {
+        return -1;
+    }
+}
+
+} // namespace
+
 // The copies are named by the end of the table's path, "Task/<Id>/<table file>" on a drive: the same
 // drive mounted at another place, or under another letter, finds its copies. Another drive with the
 // same profile shares them; its tables do not bear their stamps.
-std::string nameOf(const std::string& tablePath) {
+std::string localTableCopyName(const std::string& tablePath) {
     std::size_t start = tablePath.size();
     for (int parts = 0; parts < 3 && start != std::string::npos && start > 0; ++parts)
         start = tablePath.find_last_of("/\\", start - 1);
@@ -32,21 +42,11 @@ std::string nameOf(const std::string& tablePath) {
     return text;
 }
 
-std::int64_t lengthOf(const std::string& path) {
-    try {
-        return platform::FileReader(path).size();
-    } catch (const FileError&) {
-        return -1;
-    }
-}
-
-} // namespace
-
 TableMirror::TableMirror(std::string tablePath) : table_(std::move(tablePath)) {
     const std::string folder = table_.empty() ? std::string() : platform::userDataFolder();
     if (folder.empty())
         return;
-    path_ = folder + "tables/" + nameOf(table_) + ".dat";
+    path_ = folder + "tables/" + localTableCopyName(table_) + ".dat";
     stamp_ = path_ + ".stamp";
 }
 

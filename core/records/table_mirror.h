@@ -18,6 +18,10 @@
 
 namespace tarvela {
 
+// The name (without folder and extension) of this computer's copies of the table at `tablePath`,
+// in the "tables" folder of its per-user data folder.
+std::string localTableCopyName(const std::string& tablePath);
+
 class TableMirror {
 public:
     // The copy for the table file at `tablePath`; none when this user has no data folder or the

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "records/crc32.h"
 #include "records/table_record.h"
+#include "records/table_changes.h"
 #include "records/table_check.h"
 #include "records/zone_rules.h"
 
@@ -222,6 +223,7 @@ void TableUpdate::commit(std::vector<std::string> unreadableFolders, std::vector
         whole_->commit();
         whole_.reset();
         written_ = Written::Whole;
+        removeTableChanges(path_);
         writeTableCheck(path_, check);
         finishMirror(true);
         return;
@@ -241,6 +243,9 @@ void TableUpdate::commit(std::vector<std::string> unreadableFolders, std::vector
         }
         patch.commit();
         written_ = Written::InPlace;
+        // Readers holding a copy of the old table read only these records (before the check file
+        // vouches for the new table, so that no reader takes the new state without them).
+        recordTableChange(path_, {{oldCheck_.records, oldCheck_.crc32}, {count_, crc_}, changedAt_});
     }
     if (!(check == oldCheck_)) writeTableCheck(path_, check);
     finishMirror(tableChanges);

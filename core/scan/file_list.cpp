@@ -87,11 +87,11 @@ void addEntry(TFileList& list, std::string& key, const TAtrib& atrib) {
 void addEntry(PackedFileList& list, std::string& key, const TAtrib& atrib) { list.add(key, atrib); }
 
 template <typename List>
-TableLoad loadTable(List& list, const std::string& pathFiles, std::string_view pathShab, RunHost* checked,
-                    bool checksum) {
+TableLoad loadTable(List& list, const std::string& readFrom, const std::string& pathFiles, std::string_view pathShab,
+                    RunHost* checked, bool checksum) {
     TableLoad load;
     TableEntryForm form(pathShab, checked);
-    TableReader reader(pathFiles, checksum);
+    TableReader reader(readFrom, checksum);
     list.reserve(list.count() + static_cast<std::size_t>(reader.recordCount()));
     TNameAtribFile record;
     std::string key;
@@ -176,12 +176,17 @@ bool tableMadeFor(const std::string& path, std::string_view pathShab) {
 
 TableLoad CreateListOfFiles(TFileList& list, const std::string& pathFiles, std::string_view pathShab,
                             RunHost* checked) {
-    return loadTable(list, pathFiles, pathShab, checked, true);
+    return loadTable(list, pathFiles, pathFiles, pathShab, checked, true);
 }
 
 TableLoad CreateListOfFiles(PackedFileList& list, const std::string& pathFiles, std::string_view pathShab,
                             RunHost* checked, bool checksum) {
-    return loadTable(list, pathFiles, pathShab, checked, checksum);
+    return loadTable(list, pathFiles, pathFiles, pathShab, checked, checksum);
+}
+
+TableLoad CreateListOfFilesFromCopy(PackedFileList& list, const std::string& copyPath, const std::string& pathFiles,
+                                    std::string_view pathShab, RunHost* checked) {
+    return loadTable(list, copyPath, pathFiles, pathShab, checked, true);
 }
 
 } // namespace tarvela

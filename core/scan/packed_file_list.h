@@ -72,5 +72,9 @@ private:
 // of the records is taken only with `checksum` (TableLoad::crc32 stays 0 otherwise).
 TableLoad CreateListOfFiles(PackedFileList& list, const std::string& pathFiles, std::string_view pathShab,
                             RunHost* checked = nullptr, bool checksum = false);
+// As CreateListOfFiles with its checksum, the records read from `copyPath` (this computer's copy of
+// the table, records/table_read_copy.h) and the table named as `pathFiles` in what is said.
+TableLoad CreateListOfFilesFromCopy(PackedFileList& list, const std::string& copyPath, const std::string& pathFiles,
+                                    std::string_view pathShab, RunHost* checked = nullptr);
 
 } // namespace tarvela

@@ -4,6 +4,7 @@
 #include "log/clock_text.h"
 #include "records/table_record.h"
 #include "scan/file_list.h"
+#include "scan/other_table_load.h"
 #include "sync/compare_lists.h"
 #include "sync/run_plan.h"
 #include "base/echo_color.h"
@@ -38,7 +39,7 @@ std::int64_t compareTables(PackedFileList& S, const SyncContext& ctx, const TPro
     if (other != nullptr)
         D = std::move(*other);
     else
-        CreateListOfFiles(D, pairTableFile(ctx, task, dest, n), ownFolder(task, dest, n), &host);
+        loadOtherTable(D, pairTableFile(ctx, task, dest, n), ownFolder(task, dest, n), &host, ctx.plan == nullptr);
     const ComparePair pair{ownFolder(task, Side::Work, n), ownFolder(task, Side::Home, n),
                            source == Side::Work ? Direction::WorkHome : Direction::HomeWork, task.OperacDell, storeRoot,
                            std::move(agreedSays), held};

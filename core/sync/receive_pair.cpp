@@ -9,6 +9,7 @@
 #include "records/table_record.h"
 #include "scan/exclusions.h"
 #include "scan/file_list.h"
+#include "scan/other_table_load.h"
 #include "sync/half_lines.h"
 #include "sync/mask_change_hold.h"
 #include "sync/pair_receive.h"
@@ -39,7 +40,7 @@ public:
     PairReceipt run() {
         p_.folderId = platform::folderIdentity(p_.ownFolder);
         const std::string senderTable = tableFile(p_.ctx.PathTask, p_.sender, p_.n);
-        const TableLoad load = CreateListOfFiles(p_.S, senderTable, p_.senderFolder, &p_.host, true);
+        const TableLoad load = loadOtherTable(p_.S, senderTable, p_.senderFolder, &p_.host, p_.plan == nullptr);
         p_.hold = judgeSenderTable(senderTable, load, p_.ownFolder, p_.host);
         // A dry run has no scan of a folder the real run would make: it is empty.
         const std::string ownTable = scanTableFile(p_.ctx, p_.own, p_.n);

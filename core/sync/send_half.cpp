@@ -143,7 +143,7 @@ private:
                 inputs_ = std::make_unique<SendInputs>(pairAgreedStateFile(ctx_, task_, n),
                                                        ownFolder(task_, Side::Work, n), ownFolder(task_, Side::Home, n),
                                                        own_, compares ? pairTableFile(ctx_, task_, otherSide(own_), n) : std::string(),
-                                                       otherFolder(task_, own_, n));
+                                                       otherFolder(task_, own_, n), plan_ == nullptr);
                 inputsPair_ = n;
                 agreedSettled_ = false;
             }

@@ -2,6 +2,7 @@
 
 #include "records/agreed_state.h"
 #include "records/byte_stream.h"
+#include "scan/other_table_load.h"
 
 namespace tarvela {
 namespace {
@@ -19,9 +20,9 @@ private:
 } // namespace
 
 SendInputs::SendInputs(std::string agreedFile, std::string workFolder, std::string homeFolder, Side side,
-                       std::string otherTable, std::string otherFolder) {
+                       std::string otherTable, std::string otherFolder, bool keepCopy) {
     done_ = std::async(std::launch::async, [=, this] {
-        read(agreedFile, workFolder, homeFolder, side, otherTable, otherFolder);
+        read(agreedFile, workFolder, homeFolder, side, otherTable, otherFolder, keepCopy);
     });
 }
 
@@ -31,7 +32,7 @@ SendInputs::~SendInputs() {
 }
 
 void SendInputs::read(const std::string& agreedFile, const std::string& workFolder, const std::string& homeFolder,
-                      Side side, const std::string& otherTable, const std::string& otherFolder) {
+                      Side side, const std::string& otherTable, const std::string& otherFolder, bool keepCopy) {
     try {
         // The file's bytes go as soon as the lookup holds what it needs of them.
         const std::vector<unsigned char> file = readWholeFileOrNothing(agreedFile, kMaxAgreedStateBytes);
@@ -43,7 +44,7 @@ void SendInputs::read(const std::string& agreedFile, const std::string& workFold
         return;
     try {
         HeldLines lines(otherLines_);
-        CreateListOfFiles(other_, otherTable, otherFolder, &lines);
+        loadOtherTable(other_, otherTable, otherFolder, &lines, keepCopy);
     } catch (...) {
         otherFailure_ = std::current_exception();
     }

@@ -27,22 +27,23 @@ public:
     };
 
     // Starts reading the agreed-state file (bound to the pair's two folder texts, as `side`
-    // recorded it) and, unless `otherTable` is empty, the other computer's table of `otherFolder`.
+    // recorded it) and, unless `otherTable` is empty, the other computer's table of `otherFolder`
+    // (through this computer's copy of it unless `keepCopy` is false: scan/other_table_load.h).
     SendInputs(std::string agreedFile, std::string workFolder, std::string homeFolder, Side side,
-               std::string otherTable, std::string otherFolder);
+               std::string otherTable, std::string otherFolder, bool keepCopy);
     SendInputs(const SendInputs&) = delete;
     SendInputs& operator=(const SendInputs&) = delete;
     ~SendInputs(); // waits for the reading to end
 
     // Waits for the reading; the agreed state as AgreedLookup::read gives it. Once.
     Agreed takeAgreed();
-    // Waits for the reading; the other table as CreateListOfFiles(list, table, folder, &host)
+    // Waits for the reading; the other table as loadOtherTable(list, table, folder, &host, keepCopy)
     // loads it, its lines shown on `host` now, a failure to read it thrown now. Once.
     PackedFileList takeOtherTable(RunHost& host);
 
 private:
     void read(const std::string& agreedFile, const std::string& workFolder, const std::string& homeFolder, Side side,
-              const std::string& otherTable, const std::string& otherFolder);
+              const std::string& otherTable, const std::string& otherFolder, bool keepCopy);
 
     Agreed agreed_;
     std::exception_ptr agreedFailure_;

@@ -53,4 +53,11 @@ std::size_t FileReader::read(void* data, std::size_t size) {
     return done;
 }
 
+void FileReader::seek(std::int64_t offset) {
+    // A reader that seeks reads here and there: reading ahead would only read what it skips.
+    if (!seeking_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
+    seeking_ = true;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw FileError(msg::kCannotReadFile, path_, errno);
+}
+
 } // namespace tarvela::platform

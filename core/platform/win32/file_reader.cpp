@@ -52,4 +52,11 @@ std::size_t FileReader::read(void* data, std::size_t size) {
     return done;
 }
 
+void FileReader::seek(std::int64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    if (!::SetFilePointerEx(win32::handleOf(fd_), to, nullptr, FILE_BEGIN))
+        throw FileError(msg::kCannotReadFile, path_, win32::errnoOf(::GetLastError()));
+}
+
 } // namespace tarvela::platform

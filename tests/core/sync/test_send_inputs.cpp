@@ -92,7 +92,7 @@ TEST(SendInputs, HandOverTheOtherTableWithItsLinesWhenTaken) {
     writeAgreedState(dir / "Agreed_1.dat", sample());
     writeTable(dir / "HTabFile_1.dat", {kHome + "a.txt", "/elsewhere/b.txt", kHome + "sub/.."});
     test::RecordingHost host;
-    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Work, dir / "HTabFile_1.dat", kHome);
+    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Work, dir / "HTabFile_1.dat", kHome, false);
     const SendInputs::Agreed agreed = inputs.takeAgreed();
     ASSERT_NE(agreed.lookup, nullptr);
     EXPECT_EQ(agreed.generation, 7u);
@@ -110,7 +110,7 @@ TEST(SendInputs, AFailureToReadTheOtherTableComesWhenItIsTaken) {
     test::TempDir dir;
     test::makeFolders(dir / "HTabFile_1.dat"); // a folder where the table should be
     test::RecordingHost host;
-    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Home, dir / "HTabFile_1.dat", kHome);
+    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Home, dir / "HTabFile_1.dat", kHome, false);
     EXPECT_EQ(inputs.takeAgreed().lookup, nullptr) << "no agreed state file: empty";
     EXPECT_THROW(inputs.takeOtherTable(host), FileError);
 }
@@ -119,7 +119,7 @@ TEST(SendInputs, WithoutAnOtherTableReadsOnlyTheAgreedState) {
     test::TempDir dir;
     writeAgreedState(dir / "Agreed_1.dat", sample());
     test::RecordingHost host;
-    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Home, "", kHome);
+    SendInputs inputs(dir / "Agreed_1.dat", kWork, kHome, Side::Home, "", kHome, false);
     const auto agreed = inputs.takeAgreed();
     ASSERT_NE(agreed.lookup, nullptr);
     EXPECT_EQ(agreed.lookup->find("sub/a b.bin")->timeOf(Side::Home), 2.0);
