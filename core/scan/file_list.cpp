@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/run_host.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "records/cp1251.h"
 #include "records/path_form.h"
@@ -12,6 +13,8 @@
 #include "scan/case_fold.h"
 #include "scan/packed_file_list.h"
 #include "scan/table_entry_check.h"
+
+#include <array>
 
 namespace tarvela {
 
@@ -166,9 +169,16 @@ bool tableMadeFor(const std::string& path, std::string_view pathShab) {
     try {
         if (!platform::fileExists(path))
             return false;
-        TableReader reader(path, false);
+        // Only the first record is read: seeking keeps the system from reading ahead of it (a
+        // slow drive would read half a megabyte of the table for it).
+        platform::FileReader reader(path);
+        reader.seek(0);
+        std::array<unsigned char, TNameAtribFile::kSize> bytes{};
+        if (reader.read(bytes.data(), bytes.size()) != bytes.size())
+            return false;
         TNameAtribFile record;
-        return reader.next(record) && TableEntryForm(pathShab, nullptr).underFolder(record.FName.bytes());
+        decodeTableRecord(bytes, record);
+        return TableEntryForm(pathShab, nullptr).underFolder(record.FName.bytes());
     } catch (const FileError&) {
         return false;
     }
