@@ -31,14 +31,6 @@ std::string stampText(const TableState& state) {
     return std::to_string(state.records) + " " + crc + "\n";
 }
 
-std::int64_t lengthOf(const std::string& path) {
-    try {
-        return platform::FileReader(path).size();
-    } catch (const FileError&) {
-        return -1;
-    }
-}
-
 } // namespace
 
 TableReadCopy::TableReadCopy(std::string tablePath) : table_(std::move(tablePath)) {
