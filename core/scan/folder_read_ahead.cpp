@@ -26,11 +26,8 @@ FolderReadAhead::~FolderReadAhead() {
 }
 
 unsigned FolderReadAhead::defaultWorkers() {
-    // Waiting on the disk costs no processor time, so more threads than cores pay on a cold disk:
-    // what counts there is how many requests the disk has in flight, not how many cores wait for
-    // them (sixteen read a cold tree of 100 000 files a third faster than four, and a warm one as
-    // fast, on two cores).
-    return std::max(16u, std::thread::hardware_concurrency());
+    // Waiting on the disk costs no processor time, so more threads than cores pay on a cold disk.
+    return std::clamp(2 * std::thread::hardware_concurrency(), 4u, 8u);
 }
 
 std::exception_ptr FolderReadAhead::read(Folder& folder) {
