@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvela {
 
@@ -126,6 +129,22 @@ public:
 
 protected:
     void processEvents() override {}
+};
+
+// Keeps the lines echoed to it until they are shown on another host (or dropped): for work whose
+// lines count only once it is known to stand, or that runs on another thread.
+class HeldEchoes : public QuietRunHost {
+public:
+    void echo(std::string_view text, std::uint32_t color) override { lines_.emplace_back(text, color); }
+    // Shows the lines held on `host`, in order, and holds none after.
+    void replayOn(RunHost& host) {
+        for (const auto& [text, color] : lines_)
+            host.echo(text, color);
+        lines_.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::uint32_t>> lines_;
 };
 
 } // namespace tarvela

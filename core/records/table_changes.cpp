@@ -15,15 +15,17 @@ namespace {
 
 constexpr std::string_view kFirstLine = "tarvela table changes 1";
 constexpr std::string_view kStep = "step ";
-// Steps kept at most; a reader further behind reads the table whole.
-constexpr std::size_t kMaxSteps = 16;
+// Steps kept at most: a reader reads the other computer's table once a run, so it is rarely more
+// than a step or two behind; one further behind reads the table whole. The file is written again
+// with every update in place, so what it keeps is written each time.
+constexpr std::size_t kMaxSteps = 4;
 // A changes file names a part of its table; anything much larger is not one of ours.
 constexpr std::size_t kMaxFileSize = std::size_t{64} << 20;
 
-// Records worth reading one by one rather than the table whole: a quarter of it (a few thousand
+// Records worth reading one by one rather than the table whole: an eighth of it (a few thousand
 // at least, so that a small table keeps its steps too).
 std::size_t recordsWorthReading(std::int64_t tableRecords) {
-    return std::max<std::size_t>(4096, static_cast<std::size_t>(std::max<std::int64_t>(tableRecords, 0) / 4));
+    return std::max<std::size_t>(4096, static_cast<std::size_t>(std::max<std::int64_t>(tableRecords, 0) / 8));
 }
 
 template <class Number>

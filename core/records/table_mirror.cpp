@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace tarvela {
+namespace {
+
 std::int64_t lengthOf(const std::string& path) {
     try {
         return platform::FileReader(path).size();
@@ -22,6 +24,8 @@ std::int64_t lengthOf(const std::string& path) {
         return -1;
     }
 }
+
+} // namespace
 
 // The copies are named by the end of the table's path, "Task/<Id>/<table file>" on a drive: the same
 // drive mounted at another place, or under another letter, finds its copies. Another drive with the

@@ -21,8 +21,6 @@ namespace tarvela {
 // The name (without folder and extension) of this computer's copies of the table at `tablePath`,
 // in the "tables" folder of its per-user data folder.
 std::string localTableCopyName(const std::string& tablePath);
-// The length of the file at `path`; -1 when it cannot be read.
-std::int64_t lengthOf(const std::string& path);
 
 class TableMirror {
 public:

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "platform/atomic_file.h"
+#include "platform/file_copy.h"
 #include "platform/file_patch.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
@@ -73,7 +74,7 @@ bool TableReadCopy::bringUpTo(const TableState& now) const {
     if (path_.empty())
         return false;
     const auto held = stamped();
-    if (!held || lengthOf(path_) != held->records * kRecord)
+    if (!held || platform::querySize(path_, false).size != held->records * kRecord)
         return false;
     if (*held == now)
         return true;

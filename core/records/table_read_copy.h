@@ -9,6 +9,12 @@
 // older program's) is always read from the medium. Beside the copy a stamp names the state it
 // holds; the stamp goes before the copy changes and comes back once its records were found to
 // give that state, so a half stopped in between leaves a copy that is not used.
+//
+// A table the other computer's half left torn on the medium (killed while it changed records in
+// place, before it wrote the new check file) is read as the state the check file still vouches for
+// when the copy reaches that state without the torn records: the table as it stood just before that
+// half began to write, which a kill one moment earlier leaves on the medium too. Where the copy
+// cannot reach it, the torn table is read whole and found damaged, as without a copy.
 
 #include "records/table_changes.h"
 

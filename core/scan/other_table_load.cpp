@@ -5,24 +5,9 @@
 #include "records/table_read_copy.h"
 
 #include <utility>
-#include <vector>
 
 namespace tarvela {
 namespace {
-
-// Holds what a load from the copy says until the load is known to stand for the table: a copy
-// found wrong is read no further and the table's own lines come from its load from the medium.
-class HeldEchoes : public QuietRunHost {
-public:
-    void echo(std::string_view text, std::uint32_t color) override { lines_.emplace_back(text, color); }
-    void replay(RunHost& host) const {
-        for (const auto& [text, color] : lines_)
-            host.echo(text, color);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::uint32_t>> lines_;
-};
 
 bool gives(const TableLoad& load, const TableState& state) {
     return load.wholeRecords && load.records == state.records && load.crc32 == state.crc32;
@@ -46,8 +31,9 @@ TableLoad loadOtherTable(PackedFileList& list, const std::string& table, std::st
                 CreateListOfFilesFromCopy(fromCopy, copy.path(), table, pathShab, checked != nullptr ? &held : nullptr);
             if (gives(load, *now)) {
                 copy.stamp(*now);
+                // The lines of a load found wrong are dropped: the table's own come from the medium.
                 if (checked != nullptr)
-                    held.replay(*checked);
+                    held.replayOn(*checked);
                 list = std::move(fromCopy);
                 return load;
             }

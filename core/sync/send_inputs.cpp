@@ -5,19 +5,6 @@
 #include "scan/other_table_load.h"
 
 namespace tarvela {
-namespace {
-
-// Holds the lines of a table's checks for the caller's thread; shows nothing itself.
-class HeldLines : public QuietRunHost {
-public:
-    explicit HeldLines(std::vector<std::pair<std::string, std::uint32_t>>& lines) : lines_(lines) {}
-    void echo(std::string_view text, std::uint32_t color) override { lines_.emplace_back(text, color); }
-
-private:
-    std::vector<std::pair<std::string, std::uint32_t>>& lines_;
-};
-
-} // namespace
 
 SendInputs::SendInputs(std::string agreedFile, std::string workFolder, std::string homeFolder, Side side,
                        std::string otherTable, std::string otherFolder, bool keepCopy) {
@@ -43,8 +30,7 @@ void SendInputs::read(const std::string& agreedFile, const std::string& workFold
     if (otherTable.empty())
         return;
     try {
-        HeldLines lines(otherLines_);
-        loadOtherTable(other_, otherTable, otherFolder, &lines, keepCopy);
+        loadOtherTable(other_, otherTable, otherFolder, &otherLines_, keepCopy);
     } catch (...) {
         otherFailure_ = std::current_exception();
     }
@@ -59,9 +45,7 @@ SendInputs::Agreed SendInputs::takeAgreed() {
 
 PackedFileList SendInputs::takeOtherTable(RunHost& host) {
     done_.wait();
-    for (const auto& [text, color] : otherLines_)
-        host.echo(text, color);
-    otherLines_.clear();
+    otherLines_.replayOn(host);
     if (otherFailure_)
         std::rethrow_exception(otherFailure_);
     return std::move(other_);

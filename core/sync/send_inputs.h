@@ -48,7 +48,7 @@ private:
     Agreed agreed_;
     std::exception_ptr agreedFailure_;
     PackedFileList other_;
-    std::vector<std::pair<std::string, std::uint32_t>> otherLines_;
+    HeldEchoes otherLines_; // the other table's lines, read on the reading thread
     std::exception_ptr otherFailure_;
     std::future<void> done_;
 };

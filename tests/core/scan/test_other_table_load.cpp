@@ -240,7 +240,7 @@ TEST(TableChanges, StepsChainUntilTheyNameMoreThanIsWorthReading) {
     recordTableChange(table, {d, a, {1}});
     ASSERT_EQ(readTableChanges(table).size(), 1u);
 
-    // Past a quarter of the table (4096 records at least) the oldest steps go.
+    // Past an eighth of the table (4096 records at least) the oldest steps go.
     std::vector<std::int64_t> many;
     for (std::int64_t i = 0; i < 3000; ++i)
         many.push_back(i * 3);
