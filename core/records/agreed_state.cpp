@@ -4,6 +4,7 @@
 #include "platform/file_patch.h"
 #include "platform/file_reader.h"
 #include "base/errors.h"
+#include "records/agreed_read_copy.h"
 #include "records/byte_stream.h"
 #include "records/path_form.h"
 
@@ -111,7 +112,10 @@ bool recordsSound(ByteReader& r, std::uint32_t count, std::uint8_t largestNature
     return true;
 }
 
-bool layoutOf(ConstBytes file, std::string_view workFolder, std::string_view homeFolder, AgreedLayout& out) {
+// The header and the whole state written at once, up to out.baseEnd; `folders(work, home)` says
+// whether the folder texts are the ones asked for (checked before the records, which cost more).
+template <typename FoldersWanted>
+bool wholePartOf(ConstBytes file, AgreedLayout& out, const FoldersWanted& folders) {
     ByteReader r(file);
     if (r.view(kMagic.size()) != kMagic)
         return false;
@@ -119,8 +123,9 @@ bool layoutOf(ConstBytes file, std::string_view workFolder, std::string_view hom
     if (version != 1 && version != kAgreedStateVersion)
         return false;
     out.generation = r.u64();
-    // Records of other folder texts describe other folders: the pair was changed in the profile.
-    if (!sameFolderText(r.view(r.u16()), workFolder) || !sameFolderText(r.view(r.u16()), homeFolder) || !r.ok())
+    const std::string_view work = r.view(r.u16());
+    const std::string_view home = r.view(r.u16());
+    if (!r.ok() || !folders(work, home))
         return false;
     if (version >= 2) {
         out.workZone = r.view(r.u16());
@@ -136,6 +141,15 @@ bool layoutOf(ConstBytes file, std::string_view workFolder, std::string_view hom
     if (fnv1a32(file.first(r.position())) != loadChecksum(file, r.position()))
         return false;
     out.baseEnd = out.end = r.position() + 4;
+    return true;
+}
+
+bool layoutOf(ConstBytes file, std::string_view workFolder, std::string_view homeFolder, AgreedLayout& out) {
+    // Records of other folder texts describe other folders: the pair was changed in the profile.
+    if (!wholePartOf(file, out, [&](std::string_view work, std::string_view home) {
+            return sameFolderText(work, workFolder) && sameFolderText(home, homeFolder);
+        }))
+        return false;
     // Updates: one cut short or damaged (a write that did not end) ends the state read.
     while (file.size() - out.end >= kUpdateMagic.size() + 8 + 4 + 4) {
         const ConstBytes rest = file.subspan(out.end);
@@ -229,6 +243,13 @@ std::optional<AgreedFileEnd> agreedFileEnd(ConstBytes file, std::string_view wor
     return endOf(file, layout);
 }
 
+std::optional<std::size_t> agreedWholePartSize(ConstBytes file) {
+    AgreedLayout layout;
+    if (!wholePartOf(file, layout, [](std::string_view, std::string_view) { return true; }))
+        return std::nullopt;
+    return layout.baseEnd;
+}
+
 std::optional<std::pair<std::string, std::string>> agreedStateFolders(const std::string& path) {
     // The header: magic, version, generation and the two folder texts, which a profile keeps to 255
     // characters each (at most 765 bytes of UTF-8): a few KiB, not the whole state.
@@ -260,8 +281,13 @@ std::pair<std::string, std::string> agreedStateZones(ConstBytes file) {
 
 AgreedState readAgreedState(const std::string& path, std::string_view workFolder, std::string_view homeFolder,
                             std::optional<AgreedFileEnd>* end) {
-    AgreedState state{std::string(workFolder), std::string(homeFolder), 0, {}};
     const std::vector<unsigned char> bytes = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
+    return readAgreedState(ConstBytes(bytes), workFolder, homeFolder, end);
+}
+
+AgreedState readAgreedState(ConstBytes bytes, std::string_view workFolder, std::string_view homeFolder,
+                            std::optional<AgreedFileEnd>* end) {
+    AgreedState state{std::string(workFolder), std::string(homeFolder), 0, {}};
     if (end != nullptr)
         *end = agreedFileEnd(bytes, workFolder, homeFolder);
     visitAgreedState(
@@ -328,7 +354,7 @@ bool appendable(ConstBytes file, const AgreedState& state, AgreedLayout& layout)
 // written whole instead: no sound state of these folders there, a name twice in the new state, or
 // updates that would grow past half the whole state (then writing it whole again compacts them).
 bool appendUpdate(const std::string& path, const AgreedState& state) {
-    const std::vector<unsigned char> file = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
+    const std::vector<unsigned char> file = readAgreedFile(path, true);
     AgreedLayout layout;
     if (!appendable(file, state, layout))
         return false;
@@ -372,6 +398,7 @@ void writeAgreedState(const std::string& path, const AgreedState& state) {
         return;
     const std::vector<unsigned char> bytes = encodeAgreedState(state);
     platform::writeFileAtomically(path, bytes.data(), bytes.size());
+    keepAgreedWholePart(path, bytes);
 }
 
 void applyAgreedChanges(AgreedState& state, const AgreedChanges& changes) {
@@ -407,7 +434,7 @@ void applyAgreedChanges(AgreedState& state, const AgreedChanges& changes) {
 std::optional<AgreedFileEnd> appendAgreedChanges(const std::string& path, const AgreedState& base,
                                                  std::uint64_t fileGeneration, std::uint64_t generation,
                                                  const AgreedChanges& changes) {
-    const std::vector<unsigned char> file = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
+    const std::vector<unsigned char> file = readAgreedFile(path, true);
     AgreedLayout layout;
     if (!appendable(file, base, layout) || layout.generation != fileGeneration)
         return std::nullopt;

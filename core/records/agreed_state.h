@@ -146,10 +146,17 @@ struct AgreedFileEnd {
 // folder texts.
 std::optional<AgreedFileEnd> agreedFileEnd(ConstBytes file, std::string_view workFolder, std::string_view homeFolder);
 
+// The bytes the state written whole takes at the head of the file read as `file`, its checksum
+// included (the updates appended since follow them); nothing where that part is not sound.
+std::optional<std::size_t> agreedWholePartSize(ConstBytes file);
+
 // Reads the pair's agreed state; empty (with the given folder texts) when the file is missing,
 // unreadable, damaged, foreign, or bound to other folder texts. Never throws. `end` (when given)
 // gets where the file ends, when it holds a sound state of these folders.
 AgreedState readAgreedState(const std::string& path, std::string_view workFolder, std::string_view homeFolder,
+                            std::optional<AgreedFileEnd>* end = nullptr);
+// The same from the file's bytes (as records/agreed_read_copy.h reads them).
+AgreedState readAgreedState(ConstBytes file, std::string_view workFolder, std::string_view homeFolder,
                             std::optional<AgreedFileEnd>* end = nullptr);
 
 // The folder texts an agreed-state file was written for (from its header alone); nothing when the

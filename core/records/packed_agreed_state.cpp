@@ -21,9 +21,14 @@ PackedAgreedState::PackedAgreedState(const AgreedState& state)
 
 PackedAgreedState PackedAgreedState::read(const std::string& path, std::string_view workFolder,
                                           std::string_view homeFolder, std::optional<AgreedFileEnd>* end) {
+    const std::vector<unsigned char> bytes = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
+    return read(ConstBytes(bytes), workFolder, homeFolder, end);
+}
+
+PackedAgreedState PackedAgreedState::read(ConstBytes bytes, std::string_view workFolder, std::string_view homeFolder,
+                                          std::optional<AgreedFileEnd>* end) {
     PackedAgreedState state;
     state.head_ = AgreedState{std::string(workFolder), std::string(homeFolder), 0, {}};
-    const std::vector<unsigned char> bytes = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
     if (end != nullptr)
         *end = agreedFileEnd(bytes, workFolder, homeFolder);
     visitAgreedState(

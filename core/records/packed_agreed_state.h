@@ -27,6 +27,9 @@ public:
     // reads one); `end` (when given) gets where the file ends, when it holds a sound state of them.
     static PackedAgreedState read(const std::string& path, std::string_view workFolder, std::string_view homeFolder,
                                   std::optional<AgreedFileEnd>* end = nullptr);
+    // The same from the file's bytes (as records/agreed_read_copy.h reads them).
+    static PackedAgreedState read(ConstBytes file, std::string_view workFolder, std::string_view homeFolder,
+                                  std::optional<AgreedFileEnd>* end = nullptr);
 
     // The folder texts, generation and zones; its own records are always empty.
     const AgreedState& head() const { return head_; }

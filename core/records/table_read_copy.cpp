@@ -129,7 +129,8 @@ bool TableReadCopy::takeWhole() const {
 }
 
 void TableReadCopy::stamp(const TableState& held) const {
-    if (path_.empty())
+    // A copy read again unchanged keeps its stamp: rewriting it would cost a flush every run.
+    if (path_.empty() || stamped() == held)
         return;
     const std::string text = stampText(held);
     try {

@@ -41,7 +41,8 @@ public:
     // Makes the copy anew from the whole table; false when it cannot (nothing is left then).
     bool takeWhole() const;
 
-    // Stamps the copy with the state its records were found to give.
+    // Stamps the copy with the state its records were found to give (a stamp naming it already
+    // stays as it is).
     void stamp(const TableState& held) const;
     // Removes the copy and its stamp.
     void remove() const;

@@ -6,13 +6,13 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
+#include "records/agreed_read_copy.h"
 #include "records/packed_agreed_state.h"
 #include "records/path_form.h"
 #include "records/table_check.h"
 #include "records/zone_rules.h"
 #include "sync/half_lines.h"
 #include "records/byte_stream.h"
-#include "sync/half_lines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -140,13 +140,13 @@ void retimeAll(AgreedState& state, Side side, const std::function<double(double)
 void retimeAll(PackedAgreedState& state, Side side, const std::function<double(double)>& retimed) {
     state.retimeAll(side, retimed);
 }
-AgreedState readStateFile(const std::string& path, std::string_view work, std::string_view home,
+AgreedState readStateFile(ConstBytes file, std::string_view work, std::string_view home,
                           std::optional<AgreedFileEnd>* end, const AgreedState*) {
-    return readAgreedState(path, work, home, end);
+    return readAgreedState(file, work, home, end);
 }
-PackedAgreedState readStateFile(const std::string& path, std::string_view work, std::string_view home,
+PackedAgreedState readStateFile(ConstBytes file, std::string_view work, std::string_view home,
                                 std::optional<AgreedFileEnd>* end, const PackedAgreedState*) {
-    return PackedAgreedState::read(path, work, home, end);
+    return PackedAgreedState::read(file, work, home, end);
 }
 
 // Takes the times of `side` in the state again under the rules `now` (where known), and records
@@ -217,7 +217,8 @@ State readPairState(const SyncContext& ctx, const TProfilLine& task, int n, Side
     const std::string work = ownFolder(task, Side::Work, n);
     const std::string home = ownFolder(task, Side::Home, n);
     const std::string path = pairAgreedStateFile(ctx, task, n);
-    State state = readStateFile(path, work, home, end, static_cast<const State*>(nullptr));
+    State state = readStateFile(readAgreedFile(path, ctx.plan == nullptr), work, home, end,
+                                static_cast<const State*>(nullptr));
     if (!recordsEmpty(state) && !usableAgreedGeneration(ctx, task, n, headOf(state).generation)) {
         state = State(AgreedState{work, home, 0, {}});
         if (end != nullptr)
@@ -248,8 +249,7 @@ std::unique_ptr<const AgreedLookup> readPairAgreedLookup(const SyncContext& ctx,
     std::uint64_t generation = 0;
     std::unique_ptr<const AgreedLookup> lookup;
     {
-        const std::vector<unsigned char> file =
-            readWholeFileOrNothing(pairAgreedStateFile(ctx, task, n), kMaxAgreedStateBytes);
+        const std::vector<unsigned char> file = readAgreedFile(pairAgreedStateFile(ctx, task, n), ctx.plan == nullptr);
         lookup = AgreedLookup::read(file, ownFolder(task, Side::Work, n), ownFolder(task, Side::Home, n), side,
                                     &generation);
     }

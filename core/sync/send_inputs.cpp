@@ -1,5 +1,6 @@
 #include "sync/send_inputs.h"
 
+#include "records/agreed_read_copy.h"
 #include "records/agreed_state.h"
 #include "records/byte_stream.h"
 #include "scan/other_table_load.h"
@@ -22,7 +23,7 @@ void SendInputs::read(const std::string& agreedFile, const std::string& workFold
                       Side side, const std::string& otherTable, const std::string& otherFolder, bool keepCopy) {
     try {
         // The file's bytes go as soon as the lookup holds what it needs of them.
-        const std::vector<unsigned char> file = readWholeFileOrNothing(agreedFile, kMaxAgreedStateBytes);
+        const std::vector<unsigned char> file = readAgreedFile(agreedFile, keepCopy);
         agreed_.lookup = AgreedLookup::read(file, workFolder, homeFolder, side, &agreed_.generation);
     } catch (...) {
         agreedFailure_ = std::current_exception();
