@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #ifdef _WIN32
 #include "platform/win32/wide_path.h"
@@ -127,5 +128,18 @@ void unsetEnvironment(const std::string& name) {
 }
 
 #endif
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str()))
+        old_ = old;
+    setEnvironment(name_, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (old_)
+        setEnvironment(name_, *old_);
+    else
+        unsetEnvironment(name_);
+}
 
 } // namespace tarvela::test

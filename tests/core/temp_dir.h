@@ -5,6 +5,7 @@
 #include "platform/directory.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -40,6 +41,19 @@ std::string utf8Of(const std::filesystem::path& path);
 // Sets or removes an environment variable of this process.
 void setEnvironment(const std::string& name, const std::string& value);
 void unsetEnvironment(const std::string& name);
+
+// Sets an environment variable for the life of the object; what it was comes back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 #ifdef _WIN32
 // Where a std::filesystem path stands for a UTF-8 string (it converts to one implicitly on Linux).

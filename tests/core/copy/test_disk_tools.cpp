@@ -30,28 +30,6 @@ std::time_t fromLocalText(const std::string& text) {
     return std::mktime(&local);
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // root/
 //   a.txt  sub/b.txt  sub/deeper/c  empty/
 //   link_out -> ../outside (a folder)  sub/link_file -> ../../outside/keep.txt  dangling -> nowhere
@@ -149,7 +127,7 @@ protected:
     std::string trash() const { return dir / "data/Trash"; }
 
     TempDir dir;
-    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", dir / "data"};
     RecordingHost host;
 };
 

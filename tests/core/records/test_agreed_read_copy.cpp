@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,18 +52,7 @@ void writeElsewhere(const std::string& path, const Bytes& bytes) {
 // This computer's copies live in the test's own data folder.
 class AgreedReadCopy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* was = std::getenv("XDG_DATA_HOME"))
-            saved_ = was;
-        ::setenv("XDG_DATA_HOME", (data_ / "").c_str(), 1);
-        std::filesystem::create_directories(dir_ / "Task/ID");
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
+    void SetUp() override { std::filesystem::create_directories(dir_ / "Task/ID"); }
     // The one copy kept, if any.
     std::optional<std::string> copy() const {
         const std::filesystem::path folder = data_ / "tarvela/agreed";
@@ -91,9 +79,9 @@ protected:
     }
 
     TempDir data_;
+    test::ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_ / ""};
     TempDir dir_;
     const std::string path_ = dir_ / "Task/ID/Agreed_1.dat";
-    std::optional<std::string> saved_;
 };
 
 TEST_F(AgreedReadCopy, OnlyTheHeadAndWhatFollowsTheWholePartComeFromTheMedium) {

@@ -236,21 +236,13 @@ TEST(TableUpdate, MoreChangesThanAreKeptInMemoryWriteTheTableWhole) {
 // This computer's copy of its tables lives in the test's own data folder.
 class TableUpdateWithCopy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* was = std::getenv("XDG_DATA_HOME")) saved_ = was;
-        ::setenv("XDG_DATA_HOME", (data_ / "").c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_) ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-    }
     static void setWriteTime(const std::string& path, std::time_t t) {
         const utimbuf times{t, t};
         ::utime(path.c_str(), &times);
     }
     TempDir data_;
+    test::ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_ / ""};
     TempDir dir_;
-    std::optional<std::string> saved_;
 };
 
 TEST_F(TableUpdateWithCopy, TheCopyFollowsTheTableThroughEveryKindOfUpdate) {

@@ -110,20 +110,9 @@ void expectSame(const Loaded& a, const Loaded& b) {
 // This computer's copies live in the test's own data folder.
 class OtherTableLoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* was = std::getenv("XDG_DATA_HOME"))
-            saved_ = was;
-        ::setenv("XDG_DATA_HOME", (data_ / "").c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
     TempDir data_;
+    test::ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_ / ""};
     TempDir dir_;
-    std::optional<std::string> saved_;
 };
 
 TEST_F(OtherTableLoad, OnlyTheRecordsChangedSinceTheLastReadComeFromTheMedium) {
