@@ -421,10 +421,11 @@ private:
 
     // Adds what both tables show alike to the pair's agreed state, so that the first change of such
     // a file afterwards travels as a change, not as a conflict.
+    // Set by name: a name the state read now holds already (the lookup the comparison asked may
+    // have been read apart from it) keeps one record, never two.
     void recordAgreement(int n, std::vector<AgreedRecord> agreedNow) const {
         AgreedState state = readPairAgreedState(ctx_, task_, n, own_);
-        state.records.reserve(state.records.size() + agreedNow.size());
-        for (AgreedRecord& record : agreedNow) state.records.push_back(std::move(record));
+        applyAgreedChanges(state, AgreedChanges{std::move(agreedNow), {}});
         writePairAgreedState(ctx_, task_, n, std::move(state));
     }
 
