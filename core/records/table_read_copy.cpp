@@ -70,21 +70,21 @@ bool TableReadCopy::unstamp() const {
     return !platform::fileExists(stamp_);
 }
 
-bool TableReadCopy::bringUpTo(const TableState& now) const {
+TableReadCopy::Reach TableReadCopy::bringUpTo(const TableState& now) const {
     if (path_.empty())
-        return false;
+        return Reach::Unusable;
     const auto held = stamped();
     if (!held || platform::querySize(path_, false).size != held->records * kRecord)
-        return false;
+        return Reach::Unusable;
     if (*held == now)
-        return true;
+        return Reach::Stamped;
     const auto records = recordsChangedBetween(readTableChanges(table_), *held, now);
     if (!records || !unstamp())
-        return false;
+        return Reach::Unusable;
     try {
         platform::FileReader from(table_);
         if (from.size() != now.records * kRecord)
-            return false;
+            return Reach::Unusable;
         platform::FilePatch to(path_);
         if (held->records != now.records)
             to.resize(now.records * kRecord);
@@ -99,14 +99,14 @@ bool TableReadCopy::bringUpTo(const TableState& now) const {
             buffer.resize(static_cast<std::size_t>((last - first + 1) * kRecord));
             from.seek(first * kRecord);
             if (from.read(buffer.data(), buffer.size()) != buffer.size())
-                return false;
+                return Reach::Unusable;
             to.writeAt(first * kRecord, buffer.data(), buffer.size());
             i = j;
         }
         to.commit();
-        return true;
+        return Reach::Brought;
     } catch (const FileError&) {
-        return false;
+        return Reach::Unusable;
     }
 }
 
@@ -129,8 +129,7 @@ bool TableReadCopy::takeWhole() const {
 }
 
 void TableReadCopy::stamp(const TableState& held) const {
-    // A copy read again unchanged keeps its stamp: rewriting it would cost a flush every run.
-    if (path_.empty() || stamped() == held)
+    if (path_.empty())
         return;
     const std::string text = stampText(held);
     try {

@@ -34,15 +34,16 @@ public:
     // The state the table's check file vouches for; nullopt without a check file of ours.
     std::optional<TableState> tableState() const;
 
-    // Brings the copy to `now`: nothing to do when its stamp names that state, else the records
-    // changed since are read from the table into it. False when the changes file does not lead
-    // there from the copy's state, or the copy cannot be changed (the copy is then unstamped).
-    bool bringUpTo(const TableState& now) const;
+    // Brings the copy to `now`: nothing to do when its stamp names that state (Stamped), else the
+    // records changed since are read from the table into it, the stamp gone until stamp() (Brought).
+    // Unusable when the changes file does not lead there from the copy's state, or the copy cannot
+    // be changed (the copy is then unstamped).
+    enum class Reach { Unusable, Stamped, Brought };
+    Reach bringUpTo(const TableState& now) const;
     // Makes the copy anew from the whole table; false when it cannot (nothing is left then).
     bool takeWhole() const;
 
-    // Stamps the copy with the state its records were found to give (a stamp naming it already
-    // stays as it is).
+    // Stamps the copy with the state its records were found to give.
     void stamp(const TableState& held) const;
     // Removes the copy and its stamp.
     void remove() const;

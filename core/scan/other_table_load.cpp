@@ -23,14 +23,16 @@ TableLoad loadOtherTable(PackedFileList& list, const std::string& table, std::st
         copy.remove();
         return CreateListOfFiles(list, table, pathShab, checked, true);
     }
-    if (copy.bringUpTo(*now)) {
+    if (const TableReadCopy::Reach reach = copy.bringUpTo(*now); reach != TableReadCopy::Reach::Unusable) {
         try {
             HeldEchoes held;
             PackedFileList fromCopy;
             const TableLoad load =
                 CreateListOfFilesFromCopy(fromCopy, copy.path(), table, pathShab, checked != nullptr ? &held : nullptr);
             if (gives(load, *now)) {
-                copy.stamp(*now);
+                // A copy read again unchanged keeps its stamp: writing it again would cost a flush.
+                if (reach == TableReadCopy::Reach::Brought)
+                    copy.stamp(*now);
                 // The lines of a load found wrong are dropped: the table's own come from the medium.
                 if (checked != nullptr)
                     held.replayOn(*checked);

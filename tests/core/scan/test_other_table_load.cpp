@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +149,17 @@ TEST_F(OtherTableLoad, OnlyTheRecordsChangedSinceTheLastReadComeFromTheMedium) {
     records.resize(290);
     write(table, records); // the spoilt record differs from the new one there: written anew
     expectSame(throughCopy(table), fromMedium(table));
+
+    // Read again unchanged: the stamp stands as it is (not written again with a flush).
+    const std::string stamp = TableReadCopy(table).path() + ".stamp";
+    const auto inodeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t before = inodeOf(stamp);
+    ASSERT_NE(before, ino_t{0});
+    expectSame(throughCopy(table), fromMedium(table));
+    EXPECT_EQ(inodeOf(stamp), before);
 }
 
 TEST_F(OtherTableLoad, WhateverGoesWrongWhatIsLoadedIsWhatTheMediumHolds) {
