@@ -26,13 +26,6 @@ std::string copyPathOf(const std::string& path) {
     return folder.empty() ? std::string() : folder + "agreed/" + localTableCopyName(path) + ".dat";
 }
 
-std::uint32_t checksumAt(ConstBytes bytes, std::size_t at) {
-    std::uint32_t stored = 0;
-    for (std::size_t i = 0; i < kChecksum; ++i)
-        stored |= std::uint32_t{bytes[at + i]} << (8 * i);
-    return stored;
-}
-
 // The file as the copy's whole part followed by what the medium holds from that part's checksum
 // on; nothing where the copy is not sound or the medium's file does not begin as the copy does.
 std::optional<std::vector<unsigned char>> throughCopy(const std::string& path, const std::string& copyPath) {
@@ -47,7 +40,7 @@ std::optional<std::vector<unsigned char>> throughCopy(const std::string& path, c
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     // Only sound whole parts are kept, so its checksum is the copy's own check.
     if (copy.read(bytes.data(), static_cast<std::size_t>(whole)) != static_cast<std::size_t>(whole) ||
-        fnv1a32(ConstBytes(bytes).first(from)) != checksumAt(bytes, from))
+        fnv1a32(ConstBytes(bytes).first(from)) != storedChecksum(ConstBytes(bytes).first(from + kChecksum)))
         return std::nullopt;
     std::array<unsigned char, kChecksum> sum{};
     std::copy_n(bytes.data() + from, kChecksum, sum.begin());
@@ -63,13 +56,10 @@ std::optional<std::vector<unsigned char>> throughCopy(const std::string& path, c
     return bytes;
 }
 
-void keepWholePart(const std::string& copyPath, ConstBytes file) {
-    const auto whole = agreedWholePartSize(file);
-    if (!whole)
-        return;
+void keepWholePart(const std::string& copyPath, ConstBytes whole) {
     try {
         platform::createFolders(copyPath.substr(0, copyPath.rfind('/')));
-        platform::writeFileAtomically(copyPath, file.data(), *whole);
+        platform::writeFileAtomically(copyPath, whole.data(), whole.size());
     } catch (const FileError&) {
         platform::removeFile(copyPath);
     }
@@ -87,13 +77,14 @@ std::vector<unsigned char> readAgreedFile(const std::string& path, bool keepCopy
     } catch (const FileError&) {
     }
     std::vector<unsigned char> bytes = readWholeFileOrNothing(path, kMaxAgreedStateBytes);
-    keepWholePart(copyPath, bytes);
+    if (const auto whole = agreedWholePartSize(bytes))
+        keepWholePart(copyPath, ConstBytes(bytes).first(*whole));
     return bytes;
 }
 
-void keepAgreedWholePart(const std::string& path, ConstBytes file) {
+void keepAgreedWholePart(const std::string& path, ConstBytes whole) {
     if (const std::string copyPath = copyPathOf(path); !copyPath.empty())
-        keepWholePart(copyPath, file);
+        keepWholePart(copyPath, whole);
 }
 
 } // namespace tarvela

@@ -23,8 +23,9 @@ namespace tarvela {
 // run) the file is read whole and no copy is read or written. Never throws.
 std::vector<unsigned char> readAgreedFile(const std::string& path, bool keepCopy);
 
-// After the file at `path` was written as `file` (its whole part first): the copy takes that
-// whole part, so that this computer's next read needs no more of the medium. Never throws.
-void keepAgreedWholePart(const std::string& path, ConstBytes file);
+// After the file at `path` was written whole as `whole` (a sound state, as encodeAgreedState gives
+// it): the copy takes it, so that this computer's next read needs no more of the medium. Never
+// throws.
+void keepAgreedWholePart(const std::string& path, ConstBytes whole);
 
 } // namespace tarvela

@@ -103,7 +103,7 @@ inline std::uint32_t fnv1a32(ConstBytes bytes) {
 }
 
 // The FNV-1a value in the last four bytes of a file of ours (at least four bytes long).
-inline std::uint32_t storedChecksum(const std::vector<unsigned char>& bytes) {
+inline std::uint32_t storedChecksum(ConstBytes bytes) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i)
         v |= std::uint32_t{bytes[bytes.size() - 4 + i]} << (8 * i);
