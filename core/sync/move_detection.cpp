@@ -226,7 +226,9 @@ private:
             const std::vector<std::size_t>& ks = pairs[folders];
             if (std::any_of(ks.begin(), ks.end(), [&](std::size_t k) { return claimed[k]; }))
                 continue;
-            const auto& [from, to] = folders;
+            // Named, not bound: a lambda below takes `to`, which clang before 16 refuses for a binding.
+            const std::string& from = folders.first;
+            const std::string& to = folders.second;
             const auto oldRecord = agreed_.find(from + "/..");
             const FolderContent& below = content[from];
             if (!oldRecord || oldRecord->nature != kNatureFolder || agreed_.find(to + "/..") ||
